@@ -1,0 +1,172 @@
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "data/platform/file.h"
+
+namespace zv {
+
+namespace {
+
+HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+std::string SysError(DWORD err) { return "erro " + std::to_string(err); }
+
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED ov = {};
+    ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return ov;
+}
+
+}  // namespace
+
+Status File::Open(const std::filesystem::path& host, Mode mode, const std::string& display,
+                  std::unique_ptr<File>* out) {
+    DWORD access = GENERIC_READ | (mode == Mode::kReadWrite ? GENERIC_WRITE : 0);
+    HANDLE h = CreateFileW(host.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
+            return Status::NotFound("Arquivo não encontrado: " + display);
+        return Status::IOError("Não foi possível abrir " + display + " (" + SysError(err) + ")");
+    }
+    std::unique_ptr<File> f(new File());
+    f->handle_ = reinterpret_cast<std::intptr_t>(h);
+    f->writable_ = mode == Mode::kReadWrite;
+    f->host_ = host;
+    f->display_ = display;
+    *out = std::move(f);
+    return Status::OK();
+}
+
+Status File::Create(const std::filesystem::path& host, const std::string& display,
+                    std::unique_ptr<File>* out) {
+    HANDLE h = CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Status::IOError("Não foi possível criar " + display + " (" +
+                               SysError(GetLastError()) + ")");
+    std::unique_ptr<File> f(new File());
+    f->handle_ = reinterpret_cast<std::intptr_t>(h);
+    f->writable_ = true;
+    f->host_ = host;
+    f->display_ = display;
+    *out = std::move(f);
+    return Status::OK();
+}
+
+File::~File() {
+    if (handle_ != -1) CloseHandle(H(handle_));
+}
+
+Status File::ReadAt(uint64_t offset, size_t n, char* buf, size_t* got) const {
+    size_t done = 0;
+    while (done < n) {
+        OVERLAPPED ov = At(offset + done);
+        DWORD chunk = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
+        DWORD r = 0;
+        if (!ReadFile(H(handle_), buf + done, chunk, &r, &ov)) {
+            DWORD err = GetLastError();
+            if (err == ERROR_HANDLE_EOF) break;
+            return Status::IOError("Erro de leitura em " + display_ + " (" + SysError(err) + ")");
+        }
+        if (r == 0) break;
+        done += r;
+    }
+    *got = done;
+    return Status::OK();
+}
+
+Status File::WriteAt(uint64_t offset, const char* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        OVERLAPPED ov = At(offset + done);
+        DWORD chunk = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
+        DWORD w = 0;
+        if (!WriteFile(H(handle_), buf + done, chunk, &w, &ov))
+            return Status::IOError("Erro de gravação em " + display_ + " (" +
+                                   SysError(GetLastError()) + ")");
+        done += w;
+    }
+    return Status::OK();
+}
+
+Status File::Size(uint64_t* size) const {
+    LARGE_INTEGER li;
+    if (!GetFileSizeEx(H(handle_), &li))
+        return Status::IOError("Erro ao consultar " + display_);
+    *size = static_cast<uint64_t>(li.QuadPart);
+    return Status::OK();
+}
+
+Status File::Truncate(uint64_t size) {
+    FILE_END_OF_FILE_INFO info;
+    info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(H(handle_), FileEndOfFileInfo, &info, sizeof info))
+        return Status::IOError("Erro ao ajustar o tamanho de " + display_);
+    return Status::OK();
+}
+
+Status File::Sync() {
+    if (!FlushFileBuffers(H(handle_))) return Status::IOError("Erro ao gravar " + display_);
+    return Status::OK();
+}
+
+bool File::TryLock(uint64_t offset, uint64_t length, bool* busy, std::string* err) {
+    OVERLAPPED ov = At(offset);
+    *busy = false;
+    if (LockFileEx(H(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32),
+                   &ov))
+        return true;
+    DWORD e = GetLastError();
+    if (e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING)
+        *busy = true;
+    else
+        *err = SysError(e);
+    return false;
+}
+
+Status File::Lock(uint64_t offset, uint64_t length, int wait_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    int pause = 1;
+    for (;;) {
+        bool busy;
+        std::string err;
+        if (TryLock(offset, length, &busy, &err)) return Status::OK();
+        if (!busy) return Status::IOError("Não foi possível travar " + display_ + " (" + err + ")");
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Status::Locked("Registro em uso por outro programa: " + display_);
+        SleepMs(pause);
+        if (pause < 20) pause *= 2;
+    }
+}
+
+void File::Unlock(uint64_t offset, uint64_t length) {
+    OVERLAPPED ov = At(offset);
+    UnlockFileEx(H(handle_), 0, static_cast<DWORD>(length & 0xFFFFFFFFu),
+                 static_cast<DWORD>(length >> 32), &ov);
+}
+
+void SleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+int DefaultLockWaitMs() {
+    const char* v = std::getenv("ZAVEROVOD_ESPERA_TRAVA");
+    if (v && *v) {
+        int n = std::atoi(v);
+        if (n >= 0) return n;
+    }
+    return 3000;
+}
+
+}  // namespace zv
+
+#endif  // _WIN32

@@ -1,0 +1,647 @@
+#include "data/table/table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "data/dbf/field_codec.h"
+#include "data/dbf/field_text.h"
+#include "data/platform/path.h"
+#include "data/util/cp1252.h"
+
+namespace zv {
+
+namespace {
+
+constexpr size_t kBlockBytes = 64 * 1024;
+
+std::string UpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool IsNumericType(char t) { return t == 'N' || t == 'F' || t == 'I' || t == 'B' || t == 'Y'; }
+
+// Finds `name` in `folder` without regard to case; adds `ext` when the name
+// has no extension.
+std::string FileInFolder(const std::string& folder, std::string name, const char* ext) {
+    size_t dot = name.find_last_of('.');
+    size_t sep = name.find_last_of("\\/");
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) name += ext;
+    return JoinPath(folder, name);
+}
+
+bool HostFileExists(const std::string& path) {
+    std::filesystem::path host;
+    if (!HostPath(path, &host).ok()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(host, ec);
+}
+
+}  // namespace
+
+Table::~Table() { Cancel(); }
+
+Status Table::Open(const std::string& folder, const std::string& file_name,
+                   const TableOptions& options, std::unique_ptr<Table>* out) {
+    std::unique_ptr<Table> t(new Table());
+    std::string path = FileInFolder(folder, file_name, ".dbf");
+    ZV_RETURN_IF_ERROR(DbfFile::Open(path, &t->dbf_));
+    const auto& fields = t->dbf_->fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        t->field_index_.emplace(fields[i].name, static_cast<int>(i));
+    for (const std::string& name : options.fields) {
+        if (t->FieldIndex(name) < 0)
+            return Status::NotFound("Tabela " + path + ": o campo " + UpperAscii(name) +
+                                    " não existe no arquivo");
+    }
+    t->lock_wait_ms_ = options.lock_wait_ms;
+    ZV_RETURN_IF_ERROR(t->OpenIndexes(folder, options));
+    uint32_t reclen = t->dbf_->record_length();
+    t->block_capacity_ = static_cast<uint32_t>(std::max<size_t>(16, kBlockBytes / reclen));
+    t->block_.resize(static_cast<size_t>(t->block_capacity_) * reclen);
+    t->edit_.resize(reclen);
+    ZV_RETURN_IF_ERROR(t->First());
+    *out = std::move(t);
+    return Status::OK();
+}
+
+Status Table::OpenIndexes(const std::string& folder, const TableOptions& options) {
+    index_paths_.clear();
+    for (const std::string& name : options.index_files) {
+        std::string p = FileInFolder(folder, name, ".cdx");
+        if (!HostFileExists(p)) return Status::NotFound("Índice não encontrado: " + p);
+        index_paths_.push_back(p);
+    }
+    if (dbf_->has_structural_cdx()) {
+        std::string base = dbf_->path();
+        size_t dot = base.find_last_of('.');
+        size_t sep = base.find_last_of("\\/");
+        if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) base.resize(dot);
+        std::string p = base + ".cdx";
+        if (HostFileExists(p)) index_paths_.push_back(p);
+    }
+    return Status::OK();
+}
+
+int Table::FieldIndex(std::string_view name) const {
+    auto it = field_index_.find(UpperAscii(name));
+    return it == field_index_.end() ? -1 : it->second;
+}
+
+Status Table::FieldFor(std::string_view name, const DbfField** f) const {
+    int i = FieldIndex(name);
+    if (i < 0)
+        return Status::NotFound("Tabela " + dbf_->path() + ": o campo " + UpperAscii(name) +
+                                " não existe");
+    *f = &dbf_->fields()[static_cast<size_t>(i)];
+    return Status::OK();
+}
+
+// --- Navigation -------------------------------------------------------------
+
+Status Table::LoadRecord(uint32_t recno, bool forward, const char** rec) {
+    if (recno < block_first_ || recno >= block_first_ + block_count_) {
+        uint32_t first = recno;
+        if (!forward) first = recno > block_capacity_ ? recno - block_capacity_ + 1 : 1;
+        ZV_RETURN_IF_ERROR(dbf_->ReadRecords(first, block_capacity_, block_.data(), &block_count_));
+        block_first_ = first;
+        if (recno >= block_first_ + block_count_) {
+            block_count_ = 0;
+            return Status::Corruption("Tabela " + dbf_->path() + ": registro " +
+                                      std::to_string(recno) + " não pôde ser lido");
+        }
+    }
+    *rec = block_.data() + static_cast<size_t>(recno - block_first_) * dbf_->record_length();
+    return Status::OK();
+}
+
+bool Table::Visible(const char* rec, uint32_t recno) const {
+    if (rec[0] == kDbfDeletedFlag) return false;
+    if (filtered_ && filter_) return filter_->Matches(RecordView{rec, recno});
+    return true;
+}
+
+// Moves from `from` (inclusive) in the given direction to the first visible
+// record; past either end sets Eof/Bof and clears the position.
+Status Table::Seek(uint32_t from, bool forward) {
+    uint32_t r = from;
+    for (;;) {
+        if (forward && r > dbf_->record_count()) {
+            // Others may have appended: look at the header once more.
+            uint32_t before = dbf_->record_count();
+            ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+            if (dbf_->record_count() <= before || r > dbf_->record_count()) {
+                recno_ = 0;
+                eof_ = true;
+                return Status::OK();
+            }
+        }
+        if (!forward && r == 0) {
+            recno_ = 0;
+            bof_ = true;
+            return Status::OK();
+        }
+        const char* rec;
+        ZV_RETURN_IF_ERROR(LoadRecord(r, forward, &rec));
+        if (Visible(rec, r)) {
+            recno_ = r;
+            eof_ = bof_ = false;
+            return Status::OK();
+        }
+        r = forward ? r + 1 : r - 1;
+    }
+}
+
+Status Table::First() {
+    Cancel();
+    InvalidateBlock();
+    ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+    ZV_RETURN_IF_ERROR(Seek(1, true));
+    bof_ = true;
+    if (recno_ == 0) eof_ = true;
+    return Status::OK();
+}
+
+Status Table::Last() {
+    Cancel();
+    InvalidateBlock();
+    ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+    ZV_RETURN_IF_ERROR(Seek(dbf_->record_count(), false));
+    eof_ = true;
+    if (recno_ == 0) bof_ = true;
+    return Status::OK();
+}
+
+Status Table::Next() {
+    Cancel();
+    if (recno_ == 0) {
+        eof_ = true;
+        return Status::OK();
+    }
+    bof_ = false;
+    return Seek(recno_ + 1, true);
+}
+
+Status Table::Prior() {
+    Cancel();
+    if (recno_ == 0) {
+        bof_ = true;
+        return Status::OK();
+    }
+    eof_ = false;
+    return Seek(recno_ - 1, false);
+}
+
+Status Table::Go(uint32_t recno) {
+    Cancel();
+    ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+    if (recno == 0 || recno > dbf_->record_count())
+        return Status::NotFound("Tabela " + dbf_->path() + ": registro " + std::to_string(recno) +
+                                " não existe");
+    InvalidateBlock();
+    const char* rec;
+    ZV_RETURN_IF_ERROR(LoadRecord(recno, true, &rec));
+    if (!Visible(rec, recno))
+        return Status::NotFound("Tabela " + dbf_->path() + ": registro " + std::to_string(recno) +
+                                " excluído ou fora do filtro");
+    recno_ = recno;
+    eof_ = bof_ = false;
+    return Status::OK();
+}
+
+const char* Table::Current() const {
+    if (state_ != State::kBrowse) return edit_.data();
+    if (recno_ == 0 || recno_ < block_first_ || recno_ >= block_first_ + block_count_)
+        return nullptr;
+    return block_.data() + static_cast<size_t>(recno_ - block_first_) * dbf_->record_length();
+}
+
+bool Table::IsDeleted() const {
+    const char* rec = Current();
+    return rec != nullptr && rec[0] == kDbfDeletedFlag;
+}
+
+Status Table::Locate(std::string_view field, const Value& value, bool* found) {
+    const DbfField* f;
+    ZV_RETURN_IF_ERROR(FieldFor(field, &f));
+    std::string want_text;
+    double want_number = 0;
+    Date want_date;
+    switch (value.kind()) {
+        case Value::Kind::kText: {
+            std::string bad;
+            if (!Utf8ToCp1252(value.text(), &want_text, &bad)) {
+                *found = false;
+                return Status::OK();
+            }
+            if (IsNumericType(f->type) && !ParseLooseNumber(value.text(), &want_number)) {
+                *found = false;
+                return Status::OK();
+            }
+            if (f->type == 'D' && !Date::FromBr(value.text(), &want_date) &&
+                !Date::FromDtos(value.text(), &want_date)) {
+                *found = false;
+                return Status::OK();
+            }
+            break;
+        }
+        case Value::Kind::kNumber:
+            want_number = value.number();
+            want_text = FormatFixed(value.number(), f->decimals);
+            break;
+        case Value::Kind::kDate:
+            want_date = value.date();
+            break;
+        default:
+            break;
+    }
+    uint32_t saved = recno_;
+    bool saved_eof = eof_, saved_bof = bof_;
+    ZV_RETURN_IF_ERROR(First());
+    while (!eof_) {
+        const char* rec = Current();
+        const char* p = rec + f->offset;
+        bool match = false;
+        if (IsNumericType(f->type)) {
+            double v = 0;
+            if (f->type == 'N' || f->type == 'F')
+                match = ParseDbfNumber(std::string_view(p, f->length), &v) && v == want_number;
+            else if (f->type == 'I')
+                match = DecodeInt32(p) == want_number;
+            else if (f->type == 'B')
+                match = DecodeDouble(p) == want_number;
+            else
+                match = DecodeCurrency(p) == want_number;
+        } else if (f->type == 'D') {
+            Date d;
+            match = Date::FromDtos(std::string_view(p, 8), &d) && d == want_date;
+        } else {
+            match = CompareTextPadded(RightTrimmed(std::string_view(p, f->length)),
+                                      RightTrimmed(want_text)) == 0;
+        }
+        if (match) {
+            *found = true;
+            return Status::OK();
+        }
+        ZV_RETURN_IF_ERROR(Next());
+    }
+    *found = false;
+    recno_ = saved;
+    eof_ = saved_eof;
+    bof_ = saved_bof;
+    if (recno_ != 0) {
+        const char* rec;
+        ZV_RETURN_IF_ERROR(LoadRecord(recno_, true, &rec));
+    }
+    return Status::OK();
+}
+
+// --- Filter -----------------------------------------------------------------
+
+Status Table::SetFilter(const std::string& expression) {
+    std::string cp, bad;
+    if (!Utf8ToCp1252(expression, &cp, &bad))
+        return Status::InvalidArgument("Filtro \"" + expression + "\" contém o caractere \"" + bad +
+                                       "\", que não pode ser gravado nas tabelas");
+    std::unique_ptr<Expression> e;
+    if (!RightTrimmed(cp).empty()) {
+        Status s = Expression::Compile(cp, dbf_->fields(), &e);
+        if (!s.ok()) return s.WithContext("Tabela " + dbf_->path());
+        if (e->type() != ExprType::kLogical)
+            return Status::InvalidArgument("Tabela " + dbf_->path() + ": o filtro \"" + expression +
+                                           "\" não é uma condição");
+    }
+    filter_text_ = expression;
+    filter_ = std::move(e);
+    if (filtered_) return First();
+    return Status::OK();
+}
+
+Status Table::SetFiltered(bool on) {
+    filtered_ = on;
+    return First();
+}
+
+// --- Changes ----------------------------------------------------------------
+
+Status Table::Edit() {
+    if (state_ != State::kBrowse)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": registro já em edição");
+    if (recno_ == 0)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para alterar");
+    if (!dbf_->writable())
+        return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    ZV_RETURN_IF_ERROR(dbf_->LockRecord(recno_, lock_wait_ms_));
+    // Another program may have changed the record since it was read: edit
+    // what is on the disk now.
+    Status s = dbf_->ReadRecord(recno_, edit_.data());
+    if (s.ok() && edit_[0] == kDbfDeletedFlag)
+        s = Status::NotFound("Tabela " + dbf_->path() + ": o registro " + std::to_string(recno_) +
+                             " foi excluído por outro usuário");
+    if (!s.ok()) {
+        dbf_->UnlockRecord(recno_);
+        return s;
+    }
+    state_ = State::kEdit;
+    return Status::OK();
+}
+
+Status Table::Append() {
+    if (state_ != State::kBrowse)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": registro já em edição");
+    if (!dbf_->writable())
+        return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    dbf_->BlankRecord(edit_.data());
+    state_ = State::kInsert;
+    return Status::OK();
+}
+
+Status Table::Post() {
+    if (state_ == State::kBrowse) return Status::OK();
+    if (!index_paths_.empty())
+        return Status::NotSupported("Tabela " + dbf_->path() +
+                                    ": gravação com índices abertos ainda não é suportada; "
+                                    "nada foi gravado");
+    if (state_ == State::kEdit) {
+        ZV_RETURN_IF_ERROR(dbf_->WriteRecord(recno_, edit_.data()));
+        dbf_->UnlockRecord(recno_);
+    } else {
+        ZV_RETURN_IF_ERROR(dbf_->LockHeader(lock_wait_ms_));
+        Status s = dbf_->RefreshRecordCount();
+        uint32_t recno = dbf_->record_count() + 1;
+        if (s.ok()) s = dbf_->LockRecord(recno, lock_wait_ms_);
+        if (!s.ok()) {
+            dbf_->UnlockHeader();
+            return s;
+        }
+        uint32_t written = 0;
+        s = dbf_->AppendRecordsLocked(edit_.data(), 1, &written);
+        dbf_->UnlockRecord(recno);
+        dbf_->UnlockHeader();
+        ZV_RETURN_IF_ERROR(s);
+        recno_ = written;
+    }
+    state_ = State::kBrowse;
+    eof_ = bof_ = false;
+    // Keep the read block in step with what was written.
+    InvalidateBlock();
+    const char* rec;
+    return LoadRecord(recno_, true, &rec);
+}
+
+void Table::Cancel() {
+    if (state_ == State::kEdit) dbf_->UnlockRecord(recno_);
+    state_ = State::kBrowse;
+}
+
+Status Table::Delete() {
+    Cancel();
+    if (recno_ == 0)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para excluir");
+    if (!dbf_->writable())
+        return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    ZV_RETURN_IF_ERROR(dbf_->LockRecord(recno_, lock_wait_ms_));
+    Status s = dbf_->ReadRecord(recno_, edit_.data());
+    if (s.ok() && edit_[0] != kDbfDeletedFlag) {
+        edit_[0] = kDbfDeletedFlag;
+        s = dbf_->WriteRecord(recno_, edit_.data());
+    }
+    dbf_->UnlockRecord(recno_);
+    ZV_RETURN_IF_ERROR(s);
+    InvalidateBlock();
+    return Seek(recno_ + 1, true);
+}
+
+Status Table::PhysicalRecordCount(uint32_t* count) {
+    ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+    *count = dbf_->record_count();
+    return Status::OK();
+}
+
+// --- Field reads ------------------------------------------------------------
+
+Status Table::GetRaw(std::string_view name, std::string* out) {
+    const DbfField* f;
+    ZV_RETURN_IF_ERROR(FieldFor(name, &f));
+    const char* rec = Current();
+    if (rec == nullptr)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro atual");
+    return FieldPlainText(dbf_.get(), *f, rec, out);
+}
+
+Status Table::GetText(std::string_view name, std::string* out) {
+    const DbfField* f;
+    ZV_RETURN_IF_ERROR(FieldFor(name, &f));
+    if (f->type == 'D') {
+        Date d;
+        ZV_RETURN_IF_ERROR(GetDate(name, &d));
+        *out = d.ToBr();
+        return Status::OK();
+    }
+    if (f->type == 'L') {
+        const char* rec = Current();
+        if (rec == nullptr)
+            return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro atual");
+        int v = DecodeLogical(rec[f->offset]);
+        *out = v < 0 ? "" : (v ? "T" : "F");
+        return Status::OK();
+    }
+    return GetRaw(name, out);
+}
+
+Status Table::GetNumber(std::string_view name, double* out) {
+    const DbfField* f;
+    ZV_RETURN_IF_ERROR(FieldFor(name, &f));
+    const char* rec = Current();
+    if (rec == nullptr)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro atual");
+    const char* p = rec + f->offset;
+    switch (f->type) {
+        case 'I': *out = DecodeInt32(p); return Status::OK();
+        case 'B': *out = DecodeDouble(p); return Status::OK();
+        case 'Y': *out = DecodeCurrency(p); return Status::OK();
+        case 'N': case 'F': case 'C': {
+            double v;
+            std::string_view text(p, f->length);
+            if (!ParseDbfNumber(text, &v))
+                return Status::Corruption("Tabela " + dbf_->path() + ", registro " +
+                                          std::to_string(recno_) + ": o campo " + f->name +
+                                          " não contém um número (\"" +
+                                          Cp1252ToUtf8(Trimmed(text)) + "\")");
+            *out = v;
+            return Status::OK();
+        }
+        default:
+            return Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
+                                           " não é numérico");
+    }
+}
+
+Status Table::GetDate(std::string_view name, Date* out) {
+    const DbfField* f;
+    ZV_RETURN_IF_ERROR(FieldFor(name, &f));
+    const char* rec = Current();
+    if (rec == nullptr)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro atual");
+    const char* p = rec + f->offset;
+    if (f->type == 'T') {
+        int32_t jd, ms;
+        DecodeDateTime(p, &jd, &ms);
+        *out = Date::FromJulian(jd);
+        return Status::OK();
+    }
+    if (f->type != 'D')
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
+                                       " não é uma data");
+    if (!Date::FromDtos(std::string_view(p, 8), out))
+        return Status::Corruption("Tabela " + dbf_->path() + ", registro " +
+                                  std::to_string(recno_) + ": o campo " + f->name +
+                                  " não contém uma data válida");
+    return Status::OK();
+}
+
+Status Table::GetValue(std::string_view name, Value* out) {
+    const DbfField* f;
+    ZV_RETURN_IF_ERROR(FieldFor(name, &f));
+    if (IsNumericType(f->type)) {
+        double d;
+        ZV_RETURN_IF_ERROR(GetNumber(name, &d));
+        *out = Value::Number(d);
+    } else if (f->type == 'D' || f->type == 'T') {
+        Date d;
+        ZV_RETURN_IF_ERROR(GetDate(name, &d));
+        *out = Value::FromDate(d);
+    } else if (f->type == 'L') {
+        const char* rec = Current();
+        if (rec == nullptr)
+            return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro atual");
+        *out = Value::Logical(DecodeLogical(rec[f->offset]) == 1);
+    } else {
+        std::string s;
+        ZV_RETURN_IF_ERROR(GetText(name, &s));
+        *out = Value::Text(std::move(s));
+    }
+    return Status::OK();
+}
+
+// --- Field writes -----------------------------------------------------------
+
+char* Table::Writable(std::string_view name, const DbfField** f, Status* s) {
+    *s = FieldFor(name, f);
+    if (!s->ok()) return nullptr;
+    if (state_ == State::kBrowse) {
+        *s = Status::InvalidArgument("Tabela " + dbf_->path() + ": o registro não está em edição");
+        return nullptr;
+    }
+    return edit_.data() + (*f)->offset;
+}
+
+Status Table::SetText(std::string_view name, std::string_view utf8) {
+    const DbfField* f;
+    Status s;
+    char* p = Writable(name, &f, &s);
+    if (p == nullptr) return s;
+    if (IsNumericType(f->type)) {
+        double v = 0;
+        if (!ParseLooseNumber(utf8, &v))
+            return Status::InvalidArgument("\"" + std::string(utf8) +
+                                           "\" não é um número válido para o campo " + f->name);
+        return SetNumber(name, v);
+    }
+    if (f->type == 'D') {
+        Date d;
+        std::string_view t = Trimmed(utf8);
+        if (!t.empty() && !Date::FromBr(t, &d) && !Date::FromDtos(t, &d))
+            return Status::InvalidArgument("\"" + std::string(utf8) +
+                                           "\" não é uma data válida para o campo " + f->name);
+        return SetDate(name, d);
+    }
+    if (f->type == 'L') {
+        std::string_view t = Trimmed(utf8);
+        int v = t.empty() ? -1 : DecodeLogical(t[0]);
+        if (!t.empty() && v < 0)
+            return Status::InvalidArgument("\"" + std::string(utf8) +
+                                           "\" não é um valor lógico para o campo " + f->name);
+        *p = v < 0 ? ' ' : (v ? 'T' : 'F');
+        return Status::OK();
+    }
+    if (f->type != 'C')
+        return Status::NotSupported("Tabela " + dbf_->path() + ": gravação no campo " + f->name +
+                                    " (tipo " + std::string(1, f->type) + ") não é suportada");
+    std::string cp, bad;
+    if (!Utf8ToCp1252(utf8, &cp, &bad))
+        return Status::InvalidArgument("O caractere \"" + bad + "\" não pode ser gravado no campo " +
+                                       f->name + " (fora da página de código Windows-1252)");
+    std::string_view text = cp;
+    if (text.size() > f->length) {
+        std::string_view kept = RightTrimmed(text);
+        if (kept.size() > f->length)
+            return Status::InvalidArgument("O texto tem " + std::to_string(kept.size()) +
+                                           " caracteres e não cabe no campo " + f->name + " (" +
+                                           std::to_string(f->length) + ")");
+        text = kept;
+    }
+    std::memcpy(p, text.data(), text.size());
+    std::memset(p + text.size(), ' ', f->length - text.size());
+    return Status::OK();
+}
+
+Status Table::SetNumber(std::string_view name, double value) {
+    const DbfField* f;
+    Status s;
+    char* p = Writable(name, &f, &s);
+    if (p == nullptr) return s;
+    if (f->type != 'N' && f->type != 'F') {
+        if (f->type == 'C') return SetText(name, FormatFixed(value, 0));
+        return Status::NotSupported("Tabela " + dbf_->path() + ": o campo " + f->name +
+                                    " não recebe números");
+    }
+    return EncodeDbfNumber(value, f->length, f->decimals, f->name, p);
+}
+
+Status Table::SetDate(std::string_view name, Date value) {
+    const DbfField* f;
+    Status s;
+    char* p = Writable(name, &f, &s);
+    if (p == nullptr) return s;
+    if (f->type != 'D')
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
+                                       " não é uma data");
+    value.WriteDtos(p);
+    return Status::OK();
+}
+
+Status Table::SetLogical(std::string_view name, bool value) {
+    const DbfField* f;
+    Status s;
+    char* p = Writable(name, &f, &s);
+    if (p == nullptr) return s;
+    if (f->type != 'L')
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
+                                       " não é lógico");
+    *p = value ? 'T' : 'F';
+    return Status::OK();
+}
+
+Status Table::SetValue(std::string_view name, const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::kText: return SetText(name, value.text());
+        case Value::Kind::kNumber: return SetNumber(name, value.number());
+        case Value::Kind::kDate: return SetDate(name, value.date());
+        case Value::Kind::kLogical: return SetLogical(name, value.logical());
+        case Value::Kind::kNull: {
+            const DbfField* f;
+            Status s;
+            char* p = Writable(name, &f, &s);
+            if (p == nullptr) return s;
+            std::memset(p, ' ', f->length);
+            return Status::OK();
+        }
+    }
+    return Status::OK();
+}
+
+}  // namespace zv

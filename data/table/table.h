@@ -1,0 +1,178 @@
+// Table: the table component. One DBF file of a company folder, opened with
+// the program's field list and the index files that go with it; physical
+// order navigation with deleted records skipped, an optional filter,
+// Locate, and record-at-a-time Edit / Append / Post / Delete.
+//
+// Lock states of the current record (functions that move between them):
+//
+//   Browse --Edit()--> Editing (record lock held) --Post()/Cancel()--> Browse
+//   Browse --Append()--> Inserting (nothing held) --Post()--> Browse
+//                                               \--Cancel()--> Browse
+//   Post() of an insert: header lock -> record lock of the new number ->
+//   record + count written -> unlock both. Delete(): record lock -> '*'
+//   written -> unlock. A lock held by another program is waited for
+//   lock_wait_ms, then Locked is returned with a Portuguese message and
+//   nothing is written.
+//
+// What other programs see: each Post() or Delete() is on the disk when it
+// returns. Appends by others become visible when navigation reaches the end
+// (the record count is re-read there) or at First()/Last().
+//
+// Text is UTF-8 at this interface and Windows-1252 in the file. Writes that
+// cannot be stored exactly fail before anything is written: a character the
+// code page lacks, a text longer than its field, a number that does not fit
+// its width.
+//
+// Not thread-safe; one Table per thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/dbf/dbf_file.h"
+#include "data/expr/expr.h"
+#include "data/platform/file.h"
+#include "data/util/date.h"
+#include "data/util/status.h"
+#include "data/util/value.h"
+
+namespace zv {
+
+struct TableOptions {
+    // Fields the program reads or writes; each must exist in the file
+    // (extra fields in the file are normal).
+    std::vector<std::string> fields;
+    // Index files to open with the table (names in the same folder, any
+    // case, extension optional). The table's structural CDX opens by itself
+    // when the header flags it and the file exists.
+    std::vector<std::string> index_files;
+    int lock_wait_ms = DefaultLockWaitMs();
+};
+
+class Table {
+public:
+    enum class State { kBrowse, kEdit, kInsert };
+
+    // Opens `file_name` inside `folder` (Windows-form or host path; the
+    // name is found without regard to case; a missing final separator of
+    // the folder is supplied). NotFound names the table and the field when
+    // a field of options.fields is missing; the position is on the first
+    // visible record (or at the end).
+    static Status Open(const std::string& folder, const std::string& file_name,
+                       const TableOptions& options, std::unique_ptr<Table>* out);
+    ~Table();
+
+    const std::string& path() const { return dbf_->path(); }
+    const std::vector<DbfField>& fields() const { return dbf_->fields(); }
+    DbfFile* dbf() { return dbf_.get(); }
+    State state() const { return state_; }
+
+    // --- Navigation (physical order, deleted and filtered records skipped) --
+    Status First();
+    Status Last();
+    Status Next();
+    Status Prior();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    // Physical number of the current record; 0 when there is none.
+    uint32_t RecNo() const { return recno_; }
+    // Moves to record `recno` if it is visible; NotFound otherwise.
+    Status Go(uint32_t recno);
+
+    // Moves to the first visible record whose field equals `value` (texts
+    // compared without trailing blanks). *found false leaves the position.
+    Status Locate(std::string_view field, const Value& value, bool* found);
+
+    // --- Filter ---------------------------------------------------------
+    // Sets the filter text (an xBase condition, UTF-8). InvalidArgument
+    // naming the expression when it cannot be parsed or is no condition.
+    // Takes effect while Filtered is on; changing it repositions to First().
+    Status SetFilter(const std::string& expression);
+    Status SetFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    const std::string& filter() const { return filter_text_; }
+
+    // --- Changes --------------------------------------------------------
+    // REQUIRES: State kBrowse and a current record (not Eof()).
+    Status Edit();
+    // REQUIRES: State kBrowse. Starts a blank record, written by Post().
+    Status Append();
+    // Writes the edited or appended record. On failure the state stays as
+    // it was, so the caller may correct a field and post again, or Cancel().
+    Status Post();
+    // Drops the pending change and releases its lock.
+    void Cancel();
+    // Marks the current record deleted (an edit in progress is dropped
+    // first) and moves to the next visible record.
+    Status Delete();
+
+    // Record count from the header, deleted records included (re-read).
+    Status PhysicalRecordCount(uint32_t* count);
+
+    // --- Fields (by name, any case) ---------------------------------------
+    // NotFound when the field does not exist; InvalidArgument when there is
+    // no current record.
+    // Text: C without trailing blanks; N as written, trimmed; D dd/MM/yyyy
+    // or ""; L "T"/"F"/""; M the memo text.
+    Status GetText(std::string_view field, std::string* out);
+    // N F I B Y fields; a text field holding a number is read as one.
+    Status GetNumber(std::string_view field, double* out);
+    Status GetDate(std::string_view field, Date* out);
+    Status GetValue(std::string_view field, Value* out);
+    // Raw field bytes as UTF-8 (dates YYYYMMDD), trailing blanks removed.
+    Status GetRaw(std::string_view field, std::string* out);
+    bool IsDeleted() const;
+
+    // REQUIRES: State kEdit or kInsert.
+    // A text written into a numeric field is read as a number (point or
+    // comma as decimal separator); into a date field as dd/MM/yyyy or
+    // YYYYMMDD (empty clears it).
+    Status SetText(std::string_view field, std::string_view utf8);
+    Status SetNumber(std::string_view field, double value);
+    Status SetDate(std::string_view field, Date value);
+    Status SetValue(std::string_view field, const Value& value);
+    Status SetLogical(std::string_view field, bool value);
+
+    // Index of a field (any case), or -1.
+    int FieldIndex(std::string_view name) const;
+
+private:
+    Table() = default;
+
+    Status OpenIndexes(const std::string& folder, const TableOptions& options);
+    // Loads `recno` into the read block (reading ahead when `forward`).
+    Status LoadRecord(uint32_t recno, bool forward, const char** rec);
+    bool Visible(const char* rec, uint32_t recno) const;
+    Status Seek(uint32_t from, bool forward);
+    const char* Current() const;
+    char* Writable(std::string_view field, const DbfField** f, Status* s);
+    Status FieldFor(std::string_view name, const DbfField** f) const;
+    void InvalidateBlock() { block_count_ = 0; }
+
+    std::unique_ptr<DbfFile> dbf_;
+    std::vector<std::string> index_paths_;
+    int lock_wait_ms_ = 3000;
+
+    // Read-ahead block of whole records [block_first_, block_first_ + block_count_).
+    std::vector<char> block_;
+    uint32_t block_first_ = 0;
+    uint32_t block_count_ = 0;
+    uint32_t block_capacity_ = 0;
+
+    uint32_t recno_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+    State state_ = State::kBrowse;
+    std::vector<char> edit_;  // the record being edited or appended
+
+    std::string filter_text_;
+    std::unique_ptr<Expression> filter_;
+    bool filtered_ = false;
+
+    std::unordered_map<std::string, int> field_index_;  // upper-case name -> index
+};
+
+}  // namespace zv

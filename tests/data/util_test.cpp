@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/platform/path.h"
+#include "data/util/cp1252.h"
+#include "data/util/date.h"
+#include "tests/testutil.h"
+
+namespace zv {
+namespace {
+
+TEST(DateTest, JulianDayMatchesIndexKeys) {
+    // The fixture's index README: 2026-03-02 is Julian day 2461102.
+    EXPECT_EQ(Date::FromYmd(2026, 3, 2).julian(), 2461102);
+    int y, m, d;
+    Date::FromJulian(2461102).ToYmd(&y, &m, &d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 20260302);
+}
+
+TEST(DateTest, TextForms) {
+    struct Case {
+        const char* dtos;
+        bool ok;
+        const char* br;
+    } cases[] = {
+        {"20260302", true, "02/03/2026"}, {"        ", true, ""},   {"20240229", true, "29/02/2024"},
+        {"20230229", false, ""},          {"2026030", false, ""},   {"2026AB01", false, ""},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        Date d;
+        EXPECT_EQ(Date::FromDtos(c.dtos, &d), c.ok) << c.dtos;
+        if (c.ok) {
+            EXPECT_EQ(d.ToBr(), c.br) << c.dtos;
+        }
+    }
+    Date d;
+    ASSERT_TRUE(Date::FromBr("5/3/2026", &d));
+    EXPECT_EQ(d.Dtos(), "20260305");
+    EXPECT_FALSE(Date::FromBr("31/04/2026", &d));
+    EXPECT_EQ(Date().Dtos(), "        ");
+}
+
+TEST(Cp1252Test, RoundTripsEveryByte) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    std::string back, bad;
+    ASSERT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(all), &back, &bad));
+    EXPECT_EQ(back, all);
+}
+
+TEST(Cp1252Test, PortugueseLettersAreSingleBytes) {
+    std::string out, bad;
+    ASSERT_TRUE(Utf8ToCp1252("SERVIÇO Nº ÁÃÉ€", &out, &bad));
+    EXPECT_EQ(out, "SERVI\xC7O N\xBA \xC1\xC3\xC9\x80");
+}
+
+TEST(Cp1252Test, RefusesWhatTheCodePageCannotHold) {
+    const char* cases[] = {"日本", "emoji 😀", "\xC3", "\xFF\xFE", "Ω"};
+    for (const char* c : cases) {
+        std::string out, bad;
+        EXPECT_FALSE(Utf8ToCp1252(c, &out, &bad)) << c;
+        EXPECT_FALSE(bad.empty());
+    }
+}
+
+TEST(PathTest, JoinSuppliesTheMissingBackslash) {
+    EXPECT_EQ(JoinPath("D:\\SIS\\FIRMA1", "SINFSERV.dbf"), "D:\\SIS\\FIRMA1\\SINFSERV.dbf");
+    EXPECT_EQ(JoinPath("D:\\SIS\\FIRMA1\\", "SINFSERV.dbf"), "D:\\SIS\\FIRMA1\\SINFSERV.dbf");
+    EXPECT_EQ(JoinPath("", "A.dbf"), "A.dbf");
+    EXPECT_EQ(JoinPath("/tmp/x/", "A.dbf"), "/tmp/x/A.dbf");
+    EXPECT_EQ(JoinPath("/tmp/x", "A.dbf"), "/tmp/x/A.dbf");
+}
+
+#ifndef _WIN32
+TEST(PathTest, DriveLettersMapAndNamesIgnoreCase) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Sis" / "Firma1");
+    test::WriteFile(dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf", "x");
+    setenv("ZAVEROVOD_DRIVE_Q", dir.str().c_str(), 1);
+    std::filesystem::path host;
+    ASSERT_TRUE(HostPath("q:\\SIS\\FIRMA1\\sinfserv.DBF", &host).ok());
+    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
+    // A component that does not exist keeps the name given.
+    ASSERT_TRUE(HostPath("Q:\\sis\\novo.txt", &host).ok());
+    EXPECT_EQ(host, dir.path() / "Sis" / "novo.txt");
+    unsetenv("ZAVEROVOD_DRIVE_Q");
+    Status s = HostPath("Q:\\SIS", &host);
+    EXPECT_TRUE(s.IsInvalidArgument());
+    EXPECT_NE(s.message().find("ZAVEROVOD_DRIVE_Q"), std::string::npos);
+}
+#endif
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data/table/table.h"
+#include "tests/testutil.h"
+#include "tools/dbf/commands.h"
+
+namespace zv {
+namespace {
+
+TEST(DbfToolTest, EscapesRoundTrip) {
+    const char* cases[] = {"", "a\tb", "linha1\r\nlinha2", "C:\\SIS\\", "\\t literal"};
+    for (const char* c : cases) {
+        std::string back;
+        ASSERT_TRUE(UnescapeTsv(EscapeTsv(c), &back));
+        EXPECT_EQ(back, c);
+    }
+    std::string out;
+    EXPECT_FALSE(UnescapeTsv("fim\\", &out));
+    EXPECT_FALSE(UnescapeTsv("\\x", &out));
+}
+
+TEST(DbfToolTest, ApplyBatchWritesThroughTheTable) {
+    test::TempDir dir;
+    dir.CopyFixture("SINFSERV.dbf");
+    test::WriteFile(dir.path() / "lote.tsv",
+                    "append\tsinfserv\t\tNO_REG=16\tCODIGO_NF=000356\tDATA_NF=20260320\t"
+                    "VRTOTAL_NF=99.90\tOBS=linha1\\nlinha2 ÇÃO\n"
+                    "set\tSINFSERV\t1\tNF_CAN=S\tMOT_CAN=TESTE\n"
+                    "delete\tSINFSERV\t2\n");
+    std::ostringstream log;
+    Status s = ApplyBatch(dir.str(), (dir.path() / "lote.tsv").string(), log);
+    ASSERT_TRUE(s.ok()) << s.message();
+    std::ostringstream listing;
+    ASSERT_TRUE(ListTable((dir.path() / "SINFSERV.dbf").string(), listing).ok());
+    std::string text = listing.str();
+    EXPECT_NE(text.find("\n16\t0\t16\t\t000356\t\t20260320\t"), std::string::npos);
+    EXPECT_NE(text.find("99.90"), std::string::npos);
+    EXPECT_NE(text.find("linha1\\nlinha2 ÇÃO"), std::string::npos);
+    EXPECT_NE(text.find("\n2\t1\t1\t"), std::string::npos);  // record 2 deleted
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(dir.str(), "SINFSERV", TableOptions(), &t).ok());
+    ASSERT_TRUE(t->Go(1).ok());
+    std::string v;
+    ASSERT_TRUE(t->GetText("NF_CAN", &v).ok());
+    EXPECT_EQ(v, "S");
+}
+
+TEST(DbfToolTest, ApplyBatchStopsAtTheFirstBadLine) {
+    struct Case {
+        const char* line;
+        const char* must_contain;
+    } cases[] = {
+        {"append\tSINFSERV\t\tNO_REG=abc", "não é um número"},
+        {"append\tSINFSERV\t\tDATA_NF=31/12/2026", "AAAAMMDD"},
+        {"append\tSINFSERV\t\tNOPE=1", "NOPE"},
+        {"set\tSINFSERV\t99\tOBS=x", "99"},
+        {"set\tSINFSERV\tx1\tOBS=x", "inválido"},
+        {"delete\tSINFSERV\t12", "excluído"},  // already deleted
+        {"truncate\tSINFSERV\t1", "desconhecida"},
+        {"append\tNAOEXISTE\t\tA=1", "NAOEXISTE"},
+        {"append\tSINFSERV\t\tOBS", "CAMPO=valor"},
+        {"append\tSINFSERV\t\tNO_REG=12345678901", "não cabe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::TempDir dir;
+        dir.CopyFixture("SINFSERV.dbf");
+        std::string before = test::ReadFile(dir.path() / "SINFSERV.dbf");
+        test::WriteFile(dir.path() / "lote.tsv", std::string(c.line) + "\nappend\tSINFSERV\t\tNO_REG=77\n");
+        std::ostringstream log;
+        Status s = ApplyBatch(dir.str(), (dir.path() / "lote.tsv").string(), log);
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.message().find("Linha 1"), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find(c.must_contain), std::string::npos) << s.message();
+        EXPECT_EQ(test::ReadFile(dir.path() / "SINFSERV.dbf"), before);
+    }
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,37 @@
+// The work behind zaverovod-dbf, as plain functions that tests call
+// without a process. Every function writes its result to `out` in UTF-8
+// and returns the first failure as a Status (Portuguese message).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "data/util/status.h"
+
+namespace zv {
+
+// "estrutura": one line per field: name, type, width, decimals.
+Status DescribeTable(const std::string& path, std::ostream& out);
+
+// "listar": every physical record as TSV: a header line "recno", "deleted"
+// and the field names; then record number, 0/1 and each field's plain text
+// (see data/dbf/field_text.h) with \ tab CR LF escaped as \\ \t \r \n.
+Status ListTable(const std::string& path, std::ostream& out);
+
+// "aplicar": applies a batch of changes, one per line of the TSV file
+// `batch_path`, to the tables of `folder`, each through the table component
+// with the index files the program opens for it:
+//   append<TAB>TABLE<TAB><TAB>FIELD=value<TAB>...
+//   set<TAB>TABLE<TAB>recno<TAB>FIELD=value<TAB>...
+//   delete<TAB>TABLE<TAB>recno
+// Values are written as ListTable prints them. Stops at the first change
+// that fails, naming its line; changes before it stay written. `log`
+// receives one line per change applied.
+Status ApplyBatch(const std::string& folder, const std::string& batch_path, std::ostream& log);
+
+// TSV escaping of ListTable and its inverse (false on a bad escape).
+std::string EscapeTsv(std::string_view text);
+bool UnescapeTsv(std::string_view text, std::string* out);
+
+}  // namespace zv
