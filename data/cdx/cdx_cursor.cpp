@@ -1,0 +1,155 @@
+#include "data/cdx/cdx_cursor.h"
+
+#include "data/cdx/cdx_format.h"
+#include "data/cdx/cdx_tag.h"
+
+namespace zv {
+
+using cdx::kNoPage;
+using cdx::Node;
+
+CdxCursor::CdxCursor(CdxTag* tag) : tag_(tag) {}
+
+Status CdxCursor::Fail(Status s) {
+    valid_ = false;
+    leaf_ = Node();
+    return s;
+}
+
+Status CdxCursor::Load(const std::string& key, uint32_t recno) {
+    generation_ = tag_->file_->generation_;
+    uint32_t page = 0;
+    Node leaf;
+    size_t index = 0;
+    Status s = tag_->SeekLeaf(key, recno, &page, &leaf, &index);
+    if (!s.ok()) return Fail(s);
+    if (page == 0) return Fail(Status::OK());
+    leaf_ = std::move(leaf);
+    page_ = page;
+    index_ = index;
+    valid_ = true;
+    return Status::OK();
+}
+
+Status CdxCursor::First() {
+    generation_ = tag_->file_->generation_;
+    std::vector<CdxTag::Step> path;
+    Status s = tag_->DescendEdge(false, &path);
+    if (!s.ok()) return Fail(s);
+    page_ = path.back().page;
+    leaf_ = std::move(path.back().node);
+    index_ = 0;
+    valid_ = true;
+    return StepRight();
+}
+
+Status CdxCursor::Last() {
+    generation_ = tag_->file_->generation_;
+    std::vector<CdxTag::Step> path;
+    Status s = tag_->DescendEdge(true, &path);
+    if (!s.ok()) return Fail(s);
+    page_ = path.back().page;
+    leaf_ = std::move(path.back().node);
+    valid_ = true;
+    if (!leaf_.entries.empty()) {
+        index_ = leaf_.entries.size() - 1;
+        return Status::OK();
+    }
+    return StepLeft();
+}
+
+Status CdxCursor::StepRight() {
+    const uint64_t max_hops = tag_->MaxPages();
+    for (uint64_t hops = 0; index_ >= leaf_.entries.size(); ++hops) {
+        if (leaf_.right == kNoPage) return Fail(Status::OK());
+        if (hops > max_hops)
+            return Fail(tag_->file_->Damaged("ciclo nos ponteiros de irmãos", tag_->label_, page_));
+        const uint32_t from = page_;
+        page_ = leaf_.right;
+        Status s = tag_->ReadNode(page_, from, &leaf_);
+        if (!s.ok()) return Fail(s);
+        if (!leaf_.leaf())
+            return Fail(tag_->file_->Damaged("ponteiro de irmão de folha leva a nó interno",
+                                             tag_->label_, from));
+        index_ = 0;
+    }
+    return Status::OK();
+}
+
+// Moves to the entry before index_ of the current leaf, which is index_ - 1
+// or the last entry of the nearest non-empty leaf to the left.
+Status CdxCursor::StepLeft() {
+    if (index_ > 0 && index_ <= leaf_.entries.size()) {
+        --index_;
+        return Status::OK();
+    }
+    const uint64_t max_hops = tag_->MaxPages();
+    for (uint64_t hops = 0;; ++hops) {
+        if (leaf_.left == kNoPage) return Fail(Status::OK());
+        if (hops > max_hops)
+            return Fail(tag_->file_->Damaged("ciclo nos ponteiros de irmãos", tag_->label_, page_));
+        const uint32_t from = page_;
+        page_ = leaf_.left;
+        Status s = tag_->ReadNode(page_, from, &leaf_);
+        if (!s.ok()) return Fail(s);
+        if (!leaf_.leaf())
+            return Fail(tag_->file_->Damaged("ponteiro de irmão de folha leva a nó interno",
+                                             tag_->label_, from));
+        if (!leaf_.entries.empty()) {
+            index_ = leaf_.entries.size() - 1;
+            return Status::OK();
+        }
+    }
+}
+
+Status CdxCursor::Refresh(bool* same) {
+    *same = true;
+    if (generation_ == tag_->file_->generation_) return Status::OK();
+    const std::string key = leaf_.entries[index_].key;
+    const uint32_t recno = leaf_.entries[index_].recno;
+    ZV_RETURN_IF_ERROR(Load(key, recno));
+    *same = valid_ && leaf_.entries[index_].recno == recno && leaf_.entries[index_].key == key;
+    return Status::OK();
+}
+
+Status CdxCursor::Next() {
+    if (!valid_) return Status::OK();
+    bool same = true;
+    ZV_RETURN_IF_ERROR(Refresh(&same));
+    if (!same) return Status::OK();
+    ++index_;
+    return StepRight();
+}
+
+Status CdxCursor::Prev() {
+    if (!valid_) return Status::OK();
+    bool same = true;
+    ZV_RETURN_IF_ERROR(Refresh(&same));
+    if (!same && !valid_) return Last();
+    return StepLeft();
+}
+
+Status CdxCursor::Seek(std::string_view key, bool* found) {
+    if (found != nullptr) *found = false;
+    if (key.size() > tag_->key_length()) {
+        std::string unused;
+        return Fail(tag_->FullKey(key, &unused));
+    }
+    std::string low(key);
+    low.resize(tag_->key_length(), '\0');
+    ZV_RETURN_IF_ERROR(Load(low, 0));
+    if (found != nullptr && valid_) *found = this->key().compare(0, key.size(), key) == 0;
+    return Status::OK();
+}
+
+Status CdxCursor::SeekEntry(std::string_view key, uint32_t recno) {
+    std::string full;
+    Status s = tag_->FullKey(key, &full);
+    if (!s.ok()) return Fail(s);
+    ZV_RETURN_IF_ERROR(Load(full, recno));
+    if (valid_ && this->recno() == recno && this->key() == full) return Status::OK();
+    return Status::NotFound("Registro " + std::to_string(recno) + " não está com esta chave na " +
+                            tag_->label_ + " do índice " + tag_->file_->display());
+}
+
+}  // namespace zv

@@ -1,0 +1,436 @@
+#include "data/cdx/cdx_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/cdx/cdx_format.h"
+#include "data/cdx/cdx_tag.h"
+#include "data/dbf/lock_scheme.h"
+#include "data/platform/path.h"
+
+namespace zv {
+
+using cdx::kHeaderSize;
+using cdx::kNoPage;
+using cdx::kPageSize;
+
+namespace {
+
+std::string Hex(uint64_t v) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    do {
+        s.insert(s.begin(), kDigits[v & 0xF]);
+        v >>= 4;
+    } while (v != 0);
+    return "0x" + s;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Upper(c);
+    return out;
+}
+
+// Tag names: letters, digits and underscores, not starting with a digit.
+bool ValidTagName(std::string_view name) {
+    if (name.empty() || name.size() > cdx::kMaxTagNameLength) return false;
+    if (name[0] >= '0' && name[0] <= '9') return false;
+    for (char c : name) {
+        const char u = Upper(c);
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_')) return false;
+    }
+    return true;
+}
+
+// A name from the directory: trailing blanks and zero bytes are padding.
+std::string TrimName(const std::string& key) {
+    size_t n = key.size();
+    while (n > 0 && (key[n - 1] == ' ' || key[n - 1] == '\0')) --n;
+    return key.substr(0, n);
+}
+
+// Reads a zero-terminated expression from the pool at `offset`.
+std::string PoolString(const char* pool, size_t offset) {
+    if (offset >= cdx::kPoolSize) return std::string();
+    const char* begin = pool + offset;
+    const char* end = static_cast<const char*>(std::memchr(begin, 0, cdx::kPoolSize - offset));
+    return std::string(begin, end ? end : pool + cdx::kPoolSize);
+}
+
+// A tag header (or the file header when `expr` is empty) as we create it.
+void FormatHeader(uint32_t root, uint16_t key_length, uint8_t options, const std::string& expr,
+                  const std::string& for_expr, char* h) {
+    std::memset(h, 0, kHeaderSize);
+    cdx::PutU32(h + cdx::kHdrRoot, root);
+    cdx::PutU16(h + cdx::kHdrKeyLength, key_length);
+    h[cdx::kHdrOptions] = static_cast<char>(options);
+    h[cdx::kHdrSignature] = 1;
+    cdx::PutU16(h + cdx::kHdrLengths, kHeaderSize);
+    cdx::PutU16(h + cdx::kHdrLengths + 2, kPageSize);
+    const uint16_t key_len = static_cast<uint16_t>(expr.size() + 1);
+    cdx::PutU16(h + cdx::kHdrForOffset, key_len);
+    cdx::PutU16(h + cdx::kHdrForLength, static_cast<uint16_t>(for_expr.size() + 1));
+    cdx::PutU16(h + cdx::kHdrKeyOffset, 0);
+    cdx::PutU16(h + cdx::kHdrKeyExprLength, key_len);
+    std::memcpy(h + cdx::kHdrPool, expr.data(), expr.size());
+    std::memcpy(h + cdx::kHdrPool + key_len, for_expr.data(), for_expr.size());
+}
+
+}  // namespace
+
+CdxFile::CdxFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+
+CdxFile::~CdxFile() {
+    if (lock_depth_ > 0) file_->Unlock(IndexLockOffset(), 1);
+}
+
+Status CdxFile::Open(std::string_view path, std::unique_ptr<CdxFile>* out) {
+    std::filesystem::path host;
+    ZV_RETURN_IF_ERROR(HostPath(path, &host));
+    const std::string display(path);
+    std::unique_ptr<File> file;
+    Status s = File::Open(host, File::Mode::kReadWrite, display, &file);
+    if (s.IsIOError()) s = File::Open(host, File::Mode::kReadOnly, display, &file);
+    ZV_RETURN_IF_ERROR(s);
+
+    char h[kHeaderSize];
+    size_t got = 0;
+    ZV_RETURN_IF_ERROR(file->ReadAt(0, kHeaderSize, h, &got));
+    const std::string bad = "Índice " + display + " danificado: ";
+    if (got < kHeaderSize)
+        return Status::Corruption(bad + "arquivo de " + std::to_string(got) +
+                                  " bytes, menor que o cabeçalho (posição 0)");
+    const uint16_t key_length = cdx::GetU16(h + cdx::kHdrKeyLength);
+    const uint8_t options = static_cast<uint8_t>(h[cdx::kHdrOptions]);
+    if (key_length != cdx::kDirectoryKeyLength)
+        return Status::Corruption(bad + "cabeçalho com tamanho de chave " +
+                                  std::to_string(key_length) +
+                                  " em vez de 10, não é um índice composto (posição 12)");
+    if ((options & cdx::kOptCompact) == 0)
+        return Status::NotSupported("Índice " + display +
+                                    " não é um índice composto compacto (opções " + Hex(options) +
+                                    ")");
+    out->reset(new CdxFile(std::move(file)));
+    return Status::OK();
+}
+
+Status CdxFile::Create(std::string_view path, std::unique_ptr<CdxFile>* out) {
+    std::filesystem::path host;
+    ZV_RETURN_IF_ERROR(HostPath(path, &host));
+    std::unique_ptr<File> file;
+    ZV_RETURN_IF_ERROR(File::Create(host, std::string(path), &file));
+    char buf[kHeaderSize + kPageSize];
+    FormatHeader(kHeaderSize, cdx::kDirectoryKeyLength,
+                 cdx::kOptStructure | cdx::kOptCompound | cdx::kOptCompact, "", "", buf);
+    cdx::Node root;
+    root.attr = cdx::kAttrRoot | cdx::kAttrLeaf;
+    cdx::EncodeNode(root, cdx::kDirectoryKeyLength, ' ', buf + kHeaderSize);
+    ZV_RETURN_IF_ERROR(file->WriteAt(0, buf, sizeof buf));
+    out->reset(new CdxFile(std::move(file)));
+    return Status::OK();
+}
+
+std::unique_ptr<CdxTag> CdxFile::Directory() {
+    CdxTagInfo info;
+    info.key_length = cdx::kDirectoryKeyLength;
+    info.header_offset = 0;
+    return std::make_unique<CdxTag>(this, info, CdxKeyKind::kCharacter);
+}
+
+Status CdxFile::ReadTagHeader(const std::string& name, uint32_t offset, CdxTagInfo* info) {
+    const std::string label = "tag " + name;
+    uint64_t size = 0;
+    ZV_RETURN_IF_ERROR(file_->Size(&size));
+    if (offset % kPageSize != 0 || offset < kHeaderSize || offset + uint64_t{kHeaderSize} > size)
+        return Damaged("cabeçalho da tag em " + Hex(offset) + " fora do arquivo", label, 0);
+    char h[kHeaderSize];
+    ZV_RETURN_IF_ERROR(file_->ReadExact(offset, kHeaderSize, h));
+    CdxTagInfo t;
+    t.name = name;
+    t.header_offset = offset;
+    t.key_length = cdx::GetU16(h + cdx::kHdrKeyLength);
+    if (t.key_length == 0 || t.key_length > cdx::kMaxKeyLength)
+        return Damaged("tamanho de chave " + std::to_string(t.key_length) + " inválido", label,
+                       offset);
+    t.options = static_cast<uint8_t>(h[cdx::kHdrOptions]);
+    t.unique = (t.options & cdx::kOptUnique) != 0;
+    t.has_for = (t.options & cdx::kOptFor) != 0;
+    t.descending = cdx::GetU16(h + cdx::kHdrDescending) != 0;
+    const char* pool = h + cdx::kHdrPool;
+    t.key_expr = PoolString(pool, cdx::GetU16(h + cdx::kHdrKeyOffset));
+    if (t.key_expr.empty()) return Damaged("expressão da chave vazia", label, offset);
+    if (cdx::GetU16(h + cdx::kHdrForLength) > 1)
+        t.for_expr = PoolString(pool, cdx::GetU16(h + cdx::kHdrForOffset));
+    *info = std::move(t);
+    return Status::OK();
+}
+
+Status CdxFile::ListTags(std::vector<CdxTagInfo>* out) {
+    std::vector<CdxEntry> dir;
+    ZV_RETURN_IF_ERROR(Directory()->Entries(&dir));
+    std::vector<CdxTagInfo> tags;
+    for (const CdxEntry& e : dir) {
+        CdxTagInfo info;
+        ZV_RETURN_IF_ERROR(ReadTagHeader(TrimName(e.key), e.recno, &info));
+        tags.push_back(std::move(info));
+    }
+    *out = std::move(tags);
+    return Status::OK();
+}
+
+Status CdxFile::FindTag(std::string_view name, CdxTagInfo* info) {
+    std::vector<CdxEntry> dir;
+    ZV_RETURN_IF_ERROR(Directory()->Entries(&dir));
+    const std::string wanted = UpperAscii(name);
+    for (const CdxEntry& e : dir) {
+        const std::string have = TrimName(e.key);
+        if (UpperAscii(have) == wanted) return ReadTagHeader(have, e.recno, info);
+    }
+    return Status::NotFound("Tag " + wanted + " não existe no índice " + display());
+}
+
+Status CdxFile::GetTag(std::string_view name, CdxKeyKind kind, std::unique_ptr<CdxTag>* out) {
+    CdxTagInfo info;
+    ZV_RETURN_IF_ERROR(FindTag(name, &info));
+    if (info.descending)
+        return Status::NotSupported("Tag " + info.name + " do índice " + display() +
+                                    " é descendente, o que este programa não trata");
+    *out = std::make_unique<CdxTag>(this, std::move(info), kind);
+    return Status::OK();
+}
+
+namespace {
+
+// Pads, checks, sorts and (for unique tags) thins the caller's entries.
+Status PrepareEntries(const std::string& what, size_t key_length, char pad, bool unique,
+                      std::vector<CdxEntry>* entries) {
+    for (CdxEntry& e : *entries) {
+        if (e.key.size() > key_length)
+            return Status::InvalidArgument("Chave de " + std::to_string(e.key.size()) +
+                                           " bytes maior que o tamanho " +
+                                           std::to_string(key_length) + " da " + what);
+        if (e.recno == 0)
+            return Status::InvalidArgument("Registro número 0 não pode entrar na " + what);
+        e.key.resize(key_length, pad);
+    }
+    std::sort(entries->begin(), entries->end(), [](const CdxEntry& a, const CdxEntry& b) {
+        return cdx::ComparePair(a.key, a.recno, b.key, b.recno) < 0;
+    });
+    for (size_t i = 1; i < entries->size(); ++i) {
+        const CdxEntry& a = (*entries)[i - 1];
+        const CdxEntry& b = (*entries)[i];
+        if (a.recno == b.recno && a.key == b.key)
+            return Status::InvalidArgument("Registro " + std::to_string(b.recno) +
+                                           " aparece duas vezes com a mesma chave na " + what);
+    }
+    if (unique) {
+        auto last = std::unique(entries->begin(), entries->end(),
+                                [](const CdxEntry& a, const CdxEntry& b) { return a.key == b.key; });
+        entries->erase(last, entries->end());
+    }
+    return Status::OK();
+}
+
+}  // namespace
+
+Status CdxFile::AddTag(const CdxTagSpec& spec, std::vector<CdxEntry> entries) {
+    const std::string name = UpperAscii(spec.name);
+    if (!ValidTagName(spec.name))
+        return Status::InvalidArgument("Nome de tag inválido \"" + spec.name + "\" no índice " +
+                                       display());
+    if (spec.key_length == 0 || spec.key_length > cdx::kMaxKeyLength)
+        return Status::InvalidArgument("Tamanho de chave " + std::to_string(spec.key_length) +
+                                       " inválido para a tag " + name + " (1 a 240)");
+    if (spec.key_expr.empty() || spec.key_expr.size() + spec.for_expr.size() + 2 > cdx::kPoolSize)
+        return Status::InvalidArgument("Expressões da tag " + name +
+                                       " vazias ou longas demais (até 510 bytes)");
+    if (!writable()) return ReadOnlyError();
+    const char pad = spec.kind == CdxKeyKind::kCharacter ? ' ' : '\0';
+    ZV_RETURN_IF_ERROR(PrepareEntries("tag " + name + " do índice " + display(), spec.key_length,
+                                      pad, spec.unique, &entries));
+
+    ZV_RETURN_IF_ERROR(BeginUpdate());
+    Status s = [&]() -> Status {
+        CdxTagInfo existing;
+        Status found = FindTag(name, &existing);
+        if (found.ok())
+            return Status::InvalidArgument("Tag " + name + " já existe no índice " + display());
+        if (!found.IsNotFound()) return found;
+        uint32_t header = 0;
+        ZV_RETURN_IF_ERROR(AllocAtEnd(2, &header));
+        uint32_t root = 0;
+        ZV_RETURN_IF_ERROR(CdxTag::BuildTree(this, entries, spec.key_length, pad, &root));
+        uint8_t options = cdx::kOptCompound | cdx::kOptCompact;
+        if (spec.unique) options |= cdx::kOptUnique;
+        if (!spec.for_expr.empty()) options |= cdx::kOptFor;
+        char h[kHeaderSize];
+        FormatHeader(root, spec.key_length, options, spec.key_expr, spec.for_expr, h);
+        ZV_RETURN_IF_ERROR(WriteRaw(header, h, kHeaderSize));
+        return Directory()->Insert(name, header);
+    }();
+    Status e = EndUpdate();
+    return s.ok() ? e : s;
+}
+
+Status CdxFile::RebuildTag(std::string_view name, CdxKeyKind kind, std::vector<CdxEntry> entries) {
+    if (!writable()) return ReadOnlyError();
+    ZV_RETURN_IF_ERROR(BeginUpdate());
+    Status s = [&]() -> Status {
+        CdxTagInfo info;
+        ZV_RETURN_IF_ERROR(FindTag(name, &info));
+        if (info.descending)
+            return Status::NotSupported("Tag " + info.name + " do índice " + display() +
+                                        " é descendente, o que este programa não trata");
+        CdxTag tag(this, info, kind);
+        ZV_RETURN_IF_ERROR(PrepareEntries("tag " + info.name + " do índice " + display(),
+                                          info.key_length, tag.pad(), info.unique, &entries));
+        std::vector<uint32_t> old_pages;
+        if (!tag.CollectPages(&old_pages).ok()) old_pages.clear();
+        uint32_t root = 0;
+        ZV_RETURN_IF_ERROR(CdxTag::BuildTree(this, entries, info.key_length, tag.pad(), &root));
+        ZV_RETURN_IF_ERROR(WriteU32(info.header_offset + cdx::kHdrRoot, root));
+        return FreePages(old_pages);
+    }();
+    Status e = EndUpdate();
+    return s.ok() ? e : s;
+}
+
+Status CdxFile::VerifyDirectory() { return Directory()->Verify(nullptr); }
+
+Status CdxFile::BeginUpdate(int wait_ms) {
+    if (!writable()) return ReadOnlyError();
+    if (lock_depth_ == 0) {
+        ZV_RETURN_IF_ERROR(file_->Lock(IndexLockOffset(), 1, wait_ms));
+        uint64_t size = 0;
+        Status s = file_->Size(&size);
+        if (!s.ok()) {
+            file_->Unlock(IndexLockOffset(), 1);
+            return s;
+        }
+        end_ = (size + kPageSize - 1) / kPageSize * kPageSize;
+        dirty_ = false;
+        ++generation_;
+    }
+    ++lock_depth_;
+    return Status::OK();
+}
+
+Status CdxFile::EndUpdate() {
+    if (lock_depth_ <= 0) return Status::OK();
+    if (--lock_depth_ > 0) return Status::OK();
+    Status s;
+    if (dirty_) {
+        char b[4];
+        s = file_->ReadExact(cdx::kHdrChangeCounter, 4, b);
+        if (s.ok()) {
+            cdx::PutU32BE(b, cdx::GetU32BE(b) + 1);
+            s = file_->WriteAt(cdx::kHdrChangeCounter, b, 4);
+        }
+        dirty_ = false;
+    }
+    file_->Unlock(IndexLockOffset(), 1);
+    return s;
+}
+
+Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
+                         char pad, cdx::Node* node) {
+    if (page % kPageSize != 0 || page < kHeaderSize)
+        return Damaged("ponteiro de página " + Hex(page) + " inválido", tag, from);
+    char buf[kPageSize];
+    size_t got = 0;
+    ZV_RETURN_IF_ERROR(file_->ReadAt(page, kPageSize, buf, &got));
+    if (got < kPageSize)
+        return Damaged("ponteiro de página " + Hex(page) + " fora do arquivo", tag, from);
+    const std::string err = cdx::DecodeNode(buf, key_length, pad, node);
+    if (!err.empty()) return Damaged(err, tag, page);
+    return Status::OK();
+}
+
+Status CdxFile::WriteNode(uint32_t page, const cdx::Node& node, size_t key_length, char pad) {
+    char buf[kPageSize];
+    if (!cdx::EncodeNode(node, key_length, pad, buf))
+        return Status::Corruption("Erro interno no índice " + display() + ": nó de " +
+                                  std::to_string(node.size()) + " chaves não cabe na página " +
+                                  Hex(page));
+    return WriteRaw(page, buf, kPageSize);
+}
+
+Status CdxFile::WriteRaw(uint64_t offset, const char* data, size_t n) {
+    ++generation_;
+    dirty_ = true;
+    return file_->WriteAt(offset, data, n);
+}
+
+Status CdxFile::WriteU32(uint64_t offset, uint32_t value) {
+    char b[4];
+    cdx::PutU32(b, value);
+    return WriteRaw(offset, b, 4);
+}
+
+Status CdxFile::ReadU32(uint64_t offset, uint32_t* value) {
+    char b[4];
+    ZV_RETURN_IF_ERROR(file_->ReadExact(offset, 4, b));
+    *value = cdx::GetU32(b);
+    return Status::OK();
+}
+
+bool CdxFile::PagePointerOk(uint32_t page) const {
+    if (page % kPageSize != 0 || page < kHeaderSize) return false;
+    uint64_t size = end_;
+    if (lock_depth_ == 0 && !file_->Size(&size).ok()) return false;
+    return uint64_t{page} + kPageSize <= size;
+}
+
+Status CdxFile::AllocAtEnd(uint32_t count, uint32_t* first) {
+    // Pages must stay below the lock offsets, which other programs lock
+    // without regard to the file size.
+    const uint64_t limit = (kLockBase - kFileLockLength) / kPageSize * kPageSize;
+    if (end_ + uint64_t{count} * kPageSize > limit)
+        return Status::IOError("Índice " + display() + " chegou ao tamanho máximo (2 GB)");
+    *first = static_cast<uint32_t>(end_);
+    end_ += uint64_t{count} * kPageSize;
+    return Status::OK();
+}
+
+Status CdxFile::AllocPage(uint32_t* page) {
+    uint32_t head = 0;
+    ZV_RETURN_IF_ERROR(ReadU32(cdx::kHdrFreeList, &head));
+    if (head == 0 || head == kNoPage) return AllocAtEnd(1, page);
+    if (!PagePointerOk(head))
+        return Damaged("lista de páginas livres aponta para " + Hex(head), "lista de tags", 0);
+    uint32_t next = 0;
+    ZV_RETURN_IF_ERROR(ReadU32(head, &next));
+    if (next != 0 && next != kNoPage && !PagePointerOk(next))
+        return Damaged("lista de páginas livres aponta para " + Hex(next), "lista de tags", head);
+    ZV_RETURN_IF_ERROR(WriteU32(cdx::kHdrFreeList, next));
+    *page = head;
+    return Status::OK();
+}
+
+Status CdxFile::FreePages(const std::vector<uint32_t>& pages) {
+    if (pages.empty()) return Status::OK();
+    uint32_t head = 0;
+    ZV_RETURN_IF_ERROR(ReadU32(cdx::kHdrFreeList, &head));
+    char buf[kPageSize];
+    for (size_t i = pages.size(); i-- > 0;) {
+        std::memset(buf, 0, kPageSize);
+        cdx::PutU32(buf, i + 1 < pages.size() ? pages[i + 1] : head);
+        ZV_RETURN_IF_ERROR(WriteRaw(pages[i], buf, kPageSize));
+    }
+    return WriteU32(cdx::kHdrFreeList, pages[0]);
+}
+
+Status CdxFile::Damaged(const std::string& what, const std::string& tag, uint64_t page) const {
+    return Status::Corruption("Índice " + display() + " danificado: " + what + " (" + tag +
+                              ", página " + Hex(page) + ")");
+}
+
+Status CdxFile::ReadOnlyError() const {
+    return Status::IOError("Índice " + display() +
+                           " está aberto somente para leitura; não é possível alterá-lo");
+}
+
+}  // namespace zv
