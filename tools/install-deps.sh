@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the program need.
 # Runs as root on a fresh Debian machine; does nothing when all are there.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev googletest)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev googletest
+          fonts-liberation xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

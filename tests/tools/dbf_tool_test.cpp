@@ -78,5 +78,27 @@ TEST(DbfToolTest, ApplyBatchStopsAtTheFirstBadLine) {
     }
 }
 
+TEST(DbfToolTest, MoneyInBrazilianForm) {
+    struct Case {
+        double v;
+        const char* want;
+    } cases[] = {{0, "0,00"}, {1234.5, "1.234,50"}, {16100, "16.100,00"}, {-0.1, "-0,10"},
+                 {1234567.891, "1.234.567,89"}, {999.995, "1.000,00"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatMoneyBr(c.v), c.want) << c.v;
+}
+
+TEST(DbfToolTest, RpsListingOfTheFixtureCompany) {
+    std::ostringstream out;
+    ASSERT_TRUE(ListRps(test::FixtureDir().string(), out).ok());
+    std::string text = out.str();
+    EXPECT_NE(text.find("\n9\t000349\t11/03/2026\t    7\t16.100,00\t\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n4\t000344\t04/03/2026\t 1500\t820,00\tCANCELADO\n"), std::string::npos);
+    EXPECT_EQ(text.find("\n12\t"), std::string::npos);  // deleted header
+    // 14 live headers, RPS 4 cancelled; totals from the fixture's data table.
+    double sum = 1770 + 155 + 3565 + 905 + 430 + 3554 + 8665 + 16100 + 0 + 135 + 4812 + 275 + 932;
+    EXPECT_NE(text.find("Total de 13 RPS não canceladas: R$ " + FormatMoneyBr(sum)), std::string::npos)
+        << text;
+}
+
 }  // namespace
 }  // namespace zv

@@ -92,6 +92,50 @@ Status ListTable(const std::string& path, std::ostream& out) {
     return Status::OK();
 }
 
+std::string FormatMoneyBr(double value) {
+    std::string plain = FormatFixed(value, 2);
+    bool neg = !plain.empty() && plain[0] == '-';
+    std::string digits = plain.substr(neg ? 1 : 0);
+    size_t point = digits.find('.');
+    std::string whole = digits.substr(0, point), cents = digits.substr(point + 1);
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back('.');
+        grouped.push_back(whole[i]);
+    }
+    return (neg ? "-" : "") + grouped + "," + cents;
+}
+
+Status ListRps(const std::string& folder, std::ostream& out) {
+    TableOptions options;
+    options.fields = {"NO_REG", "CODIGO_NF", "DATA_NF", "CODCLI_NF", "VRTOTAL_NF", "NF_CAN"};
+    std::unique_ptr<Table> t;
+    ZV_RETURN_IF_ERROR(Table::Open(folder, "SINFSERV.dbf", options, &t));
+    out << "Lanc.\tRPS\tEmissão\tCliente\tTotal\tSituação\n";
+    std::string nf, date, customer, cancelled;
+    double no_reg, total, sum = 0;
+    uint32_t count = 0;
+    ZV_RETURN_IF_ERROR(t->First());
+    while (!t->Eof()) {
+        ZV_RETURN_IF_ERROR(t->GetNumber("NO_REG", &no_reg));
+        ZV_RETURN_IF_ERROR(t->GetText("CODIGO_NF", &nf));
+        ZV_RETURN_IF_ERROR(t->GetText("DATA_NF", &date));
+        ZV_RETURN_IF_ERROR(t->GetText("CODCLI_NF", &customer));
+        ZV_RETURN_IF_ERROR(t->GetNumber("VRTOTAL_NF", &total));
+        ZV_RETURN_IF_ERROR(t->GetText("NF_CAN", &cancelled));
+        bool is_cancelled = cancelled == "S";
+        out << FormatFixed(no_reg, 0) << '\t' << nf << '\t' << date << '\t' << customer << '\t'
+            << FormatMoneyBr(total) << '\t' << (is_cancelled ? "CANCELADO" : "") << '\n';
+        if (!is_cancelled) {
+            sum += total;
+            ++count;
+        }
+        ZV_RETURN_IF_ERROR(t->Next());
+    }
+    out << "Total de " << count << " RPS não canceladas: R$ " << FormatMoneyBr(sum) << '\n';
+    return Status::OK();
+}
+
 namespace {
 
 std::vector<std::string> SplitTabs(const std::string& line) {

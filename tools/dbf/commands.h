@@ -30,6 +30,15 @@ Status ListTable(const std::string& path, std::ostream& out);
 // receives one line per change applied.
 Status ApplyBatch(const std::string& folder, const std::string& batch_path, std::ostream& log);
 
+// "rps": the live RPS of the company folder `folder` in physical order, one
+// line each: record number, RPS number, issue date, customer, total and
+// "CANCELADO" for cancelled ones; a last line with the count and the sum
+// of the totals of the RPS that are not cancelled (1.234,50 form).
+Status ListRps(const std::string& folder, std::ostream& out);
+
+// Money in the Brazilian form: "1.234,50", "-0,10".
+std::string FormatMoneyBr(double value);
+
 // TSV escaping of ListTable and its inverse (false on a bad escape).
 std::string EscapeTsv(std::string_view text);
 bool UnescapeTsv(std::string_view text, std::string* out);

@@ -11,7 +11,8 @@ void Usage() {
     std::cerr << "Uso:\n"
                  "  zaverovod-dbf estrutura ARQUIVO\n"
                  "  zaverovod-dbf listar ARQUIVO\n"
-                 "  zaverovod-dbf aplicar PASTA LOTE\n";
+                 "  zaverovod-dbf aplicar PASTA LOTE\n"
+                 "  zaverovod-dbf rps PASTA\n";
 }
 
 }  // namespace
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         s = zv::ListTable(args[1], std::cout);
     } else if (cmd == "aplicar" && args.size() == 3) {
         s = zv::ApplyBatch(args[1], args[2], std::cout);
+    } else if (cmd == "rps" && args.size() == 2) {
+        s = zv::ListRps(args[1], std::cout);
     } else {
         Usage();
         return 2;
