@@ -23,6 +23,8 @@ namespace zv {
 struct CdxEntry {
     std::string key;
     uint32_t recno = 0;
+
+    friend bool operator==(const CdxEntry&, const CdxEntry&) = default;
 };
 
 }  // namespace zv
