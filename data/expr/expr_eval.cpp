@@ -29,6 +29,11 @@ public:
         value_.text = storage_;
     }
     void Eval(const RecordView&, ExprValue* out) override { *out = value_; }
+    bool AsNumber(double* out) const override {
+        if (value_.type != ExprType::kNumber) return false;
+        *out = value_.number;
+        return true;
+    }
 
 private:
     ExprValue value_;
@@ -38,6 +43,7 @@ private:
 class FieldNode : public ExprNode {
 public:
     FieldNode(ExprType t, const DbfField& f) : ExprNode(t), field_(f) {}
+    const DbfField* AsField() const override { return &field_; }
     void Eval(const RecordView& rec, ExprValue* out) override {
         out->type = type;
         const char* p = rec.data + field_.offset;
@@ -212,6 +218,35 @@ private:
     BinOp op_;
     NodePtr l_, r_;
     std::string buf_;
+};
+
+// "no_reg=25", "TIPO_REG= 16": a numeric field compared with a constant,
+// the filters the program sets most, evaluated without the general
+// machinery.
+class NumberFieldCompareNode : public ExprNode {
+public:
+    NumberFieldCompareNode(BinOp op, const DbfField& f, double constant)
+        : ExprNode(ExprType::kLogical), op_(op), field_(f), constant_(constant) {}
+    void Eval(const RecordView& rec, ExprValue* out) override {
+        double v;
+        if (!ParseDbfNumber(std::string_view(rec.data + field_.offset, field_.length), &v)) v = 0;
+        bool r;
+        switch (op_) {
+            case BinOp::kEq: case BinOp::kEqEq: r = v == constant_; break;
+            case BinOp::kNe: r = v != constant_; break;
+            case BinOp::kLt: r = v < constant_; break;
+            case BinOp::kGt: r = v > constant_; break;
+            case BinOp::kLe: r = v <= constant_; break;
+            default: r = v >= constant_; break;
+        }
+        out->type = ExprType::kLogical;
+        out->logical = r;
+    }
+
+private:
+    BinOp op_;
+    DbfField field_;
+    double constant_;
 };
 
 class CallNode : public ExprNode {
@@ -396,6 +431,13 @@ NodePtr MakeNegate(NodePtr a) { return std::make_unique<NegateNode>(std::move(a)
 NodePtr MakeNot(NodePtr a) { return std::make_unique<NotNode>(std::move(a)); }
 
 NodePtr MakeBinary(BinOp op, ExprType result, NodePtr l, NodePtr r) {
+    const DbfField* f = l->AsField();
+    double constant;
+    bool comparison = op == BinOp::kEq || op == BinOp::kEqEq || op == BinOp::kNe ||
+                      op == BinOp::kLt || op == BinOp::kGt || op == BinOp::kLe || op == BinOp::kGe;
+    if (comparison && f != nullptr && (f->type == 'N' || f->type == 'F') &&
+        r->AsNumber(&constant))
+        return std::make_unique<NumberFieldCompareNode>(op, *f, constant);
     return std::make_unique<BinaryNode>(op, result, std::move(l), std::move(r));
 }
 

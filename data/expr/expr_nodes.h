@@ -15,6 +15,10 @@ public:
     explicit ExprNode(ExprType t) : type(t) {}
     virtual ~ExprNode() = default;
     virtual void Eval(const RecordView& rec, ExprValue* out) = 0;
+    // The field this node reads, when it is a plain field reference.
+    virtual const DbfField* AsField() const { return nullptr; }
+    // True with the value when the node is a constant number.
+    virtual bool AsNumber(double* out) const { return false; }
 
     const ExprType type;
 };

@@ -127,6 +127,7 @@ bool Table::Visible(const char* rec, uint32_t recno) const {
 // Moves from `from` (inclusive) in the given direction to the first visible
 // record; past either end sets Eof/Bof and clears the position.
 Status Table::Seek(uint32_t from, bool forward) {
+    const uint32_t reclen = dbf_->record_length();
     uint32_t r = from;
     for (;;) {
         if (forward && r > dbf_->record_count()) {
@@ -146,12 +147,26 @@ Status Table::Seek(uint32_t from, bool forward) {
         }
         const char* rec;
         ZV_RETURN_IF_ERROR(LoadRecord(r, forward, &rec));
-        if (Visible(rec, r)) {
-            recno_ = r;
-            eof_ = bof_ = false;
-            return Status::OK();
+        // Walk the loaded block without re-checking its bounds per record.
+        if (forward) {
+            const uint32_t last = block_first_ + block_count_ - 1;
+            for (; r <= last; ++r, rec += reclen) {
+                if (Visible(rec, r)) {
+                    recno_ = r;
+                    eof_ = bof_ = false;
+                    return Status::OK();
+                }
+            }
+        } else {
+            for (; r >= block_first_ && r > 0; --r) {
+                rec = block_.data() + static_cast<size_t>(r - block_first_) * reclen;
+                if (Visible(rec, r)) {
+                    recno_ = r;
+                    eof_ = bof_ = false;
+                    return Status::OK();
+                }
+            }
         }
-        r = forward ? r + 1 : r - 1;
     }
 }
 
