@@ -298,7 +298,7 @@ Status CdxFile::RebuildTag(std::string_view name, CdxKeyKind kind, std::vector<C
     return s.ok() ? e : s;
 }
 
-Status CdxFile::VerifyDirectory() { return Directory()->Verify(nullptr); }
+Status CdxFile::VerifyDirectory() { return Directory()->Verify(); }
 
 Status CdxFile::BeginUpdate(int wait_ms) {
     if (!writable()) return ReadOnlyError();

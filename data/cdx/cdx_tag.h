@@ -24,6 +24,14 @@
 
 namespace zv {
 
+// What Verify() counted.
+struct CdxTreeStats {
+    uint64_t keys = 0;
+    uint32_t levels = 0;  // 1 when the root is a leaf
+    uint64_t leaf_pages = 0;
+    uint64_t interior_pages = 0;
+};
+
 class CdxTag {
 public:
     // Use CdxFile::GetTag().
@@ -60,8 +68,8 @@ public:
     // links matching the order of each level, leaf free-space fields, keys
     // in increasing (key, recno) order, each interior key equal to the
     // greatest pair of its child. Returns Corruption describing the first
-    // fault, with its page; *count (may be null) gets the number of keys.
-    Status Verify(uint64_t* count = nullptr);
+    // fault, with its page; *stats (may be null) gets what was counted.
+    Status Verify(CdxTreeStats* stats = nullptr);
 
 private:
     friend class CdxCursor;
@@ -101,7 +109,7 @@ private:
     Status RemoveNode(std::vector<Step>& path, size_t depth);
     // Every page of the tree (for freeing after a rebuild).
     Status CollectPages(std::vector<uint32_t>* pages);
-    Status VerifyLocked(uint64_t* count);
+    Status VerifyLocked(CdxTreeStats* stats);
 
     // Writes a complete tree of `entries` into new pages at the end of
     // `file`, leaves first and the root last, every page as full as it can

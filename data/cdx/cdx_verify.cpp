@@ -39,10 +39,10 @@ struct Pending {
 
 }  // namespace
 
-Status CdxTag::Verify(uint64_t* count) {
+Status CdxTag::Verify(CdxTreeStats* stats) {
     const bool lock = file_->writable();
     if (lock) ZV_RETURN_IF_ERROR(file_->BeginUpdate());
-    Status s = VerifyLocked(count);
+    Status s = VerifyLocked(stats);
     if (lock) {
         Status e = file_->EndUpdate();
         if (s.ok()) s = e;
@@ -50,13 +50,13 @@ Status CdxTag::Verify(uint64_t* count) {
     return s;
 }
 
-Status CdxTag::VerifyLocked(uint64_t* count) {
+Status CdxTag::VerifyLocked(CdxTreeStats* stats) {
+    CdxTreeStats counted;
     uint32_t root = 0;
     ZV_RETURN_IF_ERROR(ReadRoot(&root));
     std::unordered_set<uint32_t> seen{root};
     std::vector<Node> parents;  // keeps the bounds of the level being read alive
     std::vector<Pending> level{{root, info_.header_offset, nullptr}};
-    uint64_t keys = 0;
     for (size_t depth = 0; !level.empty(); ++depth) {
         if (depth >= kMaxDepth)
             return file_->Damaged("árvore com mais de " + std::to_string(kMaxDepth) + " níveis",
@@ -72,7 +72,11 @@ Status CdxTag::VerifyLocked(uint64_t* count) {
             auto bad = [&](const std::string& what) {
                 return file_->Damaged(what, label_, p.page);
             };
-            if (k == 0) level_is_leaf = node.leaf();
+            if (k == 0) {
+                level_is_leaf = node.leaf();
+                counted.levels = static_cast<uint32_t>(depth + 1);
+            }
+            ++(node.leaf() ? counted.leaf_pages : counted.interior_pages);
             if (node.leaf() != level_is_leaf) return bad("folhas em níveis diferentes da árvore");
             if (node.root() != (depth == 0))
                 return bad(depth == 0 ? "raiz sem o atributo de raiz"
@@ -99,7 +103,7 @@ Status CdxTag::VerifyLocked(uint64_t* count) {
                     prev_key = &e.key;
                     prev_recno = e.recno;
                 }
-                keys += node.entries.size();
+                counted.keys += node.entries.size();
             } else {
                 for (size_t i = 0; i < node.branches.size(); ++i) {
                     const Branch& b = node.branches[i];
@@ -136,7 +140,7 @@ Status CdxTag::VerifyLocked(uint64_t* count) {
         parents = std::move(nodes);
         level = std::move(next);
     }
-    if (count != nullptr) *count = keys;
+    if (stats != nullptr) *stats = counted;
     return Status::OK();
 }
 

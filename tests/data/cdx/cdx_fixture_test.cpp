@@ -52,12 +52,14 @@ TEST_P(FixtureTagTest, WalksInExpectedOrderBothWays) {
     std::vector<CdxEntry> reversed(expected_.rbegin(), expected_.rend());
     EXPECT_EQ(backward, reversed);
 
-    uint64_t count = 0, verified = 0;
+    uint64_t count = 0;
     ASSERT_TRUE(tag_->Count(&count).ok());
     EXPECT_EQ(count, expected_.size());
-    Status s = tag_->Verify(&verified);
+    CdxTreeStats stats;
+    Status s = tag_->Verify(&stats);
     ASSERT_TRUE(s.ok()) << s.message();
-    EXPECT_EQ(verified, expected_.size());
+    EXPECT_EQ(stats.keys, expected_.size());
+    EXPECT_EQ(stats.levels, expected_.size() > 1000 ? 3u : 1u);
 }
 
 TEST_P(FixtureTagTest, SeeksFindEveryRecordByItsKey) {
