@@ -63,6 +63,7 @@ Status Table::Open(const std::string& folder, const std::string& file_name,
     t->block_capacity_ = static_cast<uint32_t>(std::max<size_t>(16, kBlockBytes / reclen));
     t->block_.resize(static_cast<size_t>(t->block_capacity_) * reclen);
     t->edit_.resize(reclen);
+    t->orig_.resize(reclen);
     ZV_RETURN_IF_ERROR(t->First());
     *out = std::move(t);
     return Status::OK();
@@ -83,6 +84,8 @@ Status Table::OpenIndexes(const std::string& folder, const TableOptions& options
         std::string p = base + ".cdx";
         if (HostFileExists(p)) index_paths_.push_back(p);
     }
+    if (!index_paths_.empty())
+        ZV_RETURN_IF_ERROR(TableIndexes::Open(index_paths_, *dbf_, &indexes_));
     return Status::OK();
 }
 
@@ -360,6 +363,7 @@ Status Table::Edit() {
         dbf_->UnlockRecord(recno_);
         return s;
     }
+    orig_ = edit_;
     state_ = State::kEdit;
     return Status::OK();
 }
@@ -376,13 +380,21 @@ Status Table::Append() {
 
 Status Table::Post() {
     if (state_ == State::kBrowse) return Status::OK();
-    if (!index_paths_.empty())
-        return Status::NotSupported("Tabela " + dbf_->path() +
-                                    ": gravação com índices abertos ainda não é suportada; "
-                                    "nada foi gravado");
     if (state_ == State::kEdit) {
-        ZV_RETURN_IF_ERROR(dbf_->WriteRecord(recno_, edit_.data()));
+        if (indexes_) ZV_RETURN_IF_ERROR(indexes_->Lock(lock_wait_ms_));
+        Status s = dbf_->WriteRecord(recno_, edit_.data());
+        if (!s.ok()) {
+            if (indexes_) indexes_->Unlock();
+            return s;
+        }
+        if (indexes_) s = indexes_->Update(recno_, orig_.data(), edit_.data());
+        if (indexes_) indexes_->Unlock();
         dbf_->UnlockRecord(recno_);
+        if (!s.ok()) {
+            state_ = State::kBrowse;
+            InvalidateBlock();
+            return IndexFailure(s);
+        }
     } else {
         ZV_RETURN_IF_ERROR(dbf_->LockHeader(lock_wait_ms_));
         Status s = dbf_->RefreshRecordCount();
@@ -392,12 +404,25 @@ Status Table::Post() {
             dbf_->UnlockHeader();
             return s;
         }
+        if (indexes_) s = indexes_->Lock(lock_wait_ms_);
         uint32_t written = 0;
-        s = dbf_->AppendRecordsLocked(edit_.data(), 1, &written);
+        if (s.ok()) {
+            s = dbf_->AppendRecordsLocked(edit_.data(), 1, &written);
+            if (s.ok() && indexes_) s = indexes_->Update(written, nullptr, edit_.data());
+            if (indexes_) indexes_->Unlock();
+        }
         dbf_->UnlockRecord(recno);
         dbf_->UnlockHeader();
+        if (written != 0) {
+            recno_ = written;
+            state_ = State::kBrowse;
+            eof_ = bof_ = false;
+            if (!s.ok()) {
+                InvalidateBlock();
+                return IndexFailure(s);
+            }
+        }
         ZV_RETURN_IF_ERROR(s);
-        recno_ = written;
     }
     state_ = State::kBrowse;
     eof_ = bof_ = false;
@@ -405,6 +430,14 @@ Status Table::Post() {
     InvalidateBlock();
     const char* rec;
     return LoadRecord(recno_, true, &rec);
+}
+
+// The record is on the disk but an index could not follow: say so, so the
+// index is rebuilt rather than the change made twice.
+Status Table::IndexFailure(const Status& s) const {
+    return Status(s).WithContext("Tabela " + dbf_->path() +
+                                 ": o registro foi gravado, mas os índices não puderam ser "
+                                 "atualizados (reconstrua-os com \"zaverovod-dbf reindexar\")");
 }
 
 void Table::Cancel() {

@@ -14,6 +14,12 @@
 //   lock_wait_ms, then Locked is returned with a Portuguese message and
 //   nothing is written.
 //
+// Indexes: Post() keeps every tag of every open index file current (a key
+// moves when a field it depends on changes; a FOR clause decides whether a
+// record has a key). Delete() only marks the record: its keys stay, as in
+// every xBase engine. Lock order, the same for every writer so no two wait
+// for each other: header, record, index files.
+//
 // What other programs see: each Post() or Delete() is on the disk when it
 // returns. Appends by others become visible when navigation reaches the end
 // (the record count is re-read there) or at First()/Last().
@@ -34,6 +40,7 @@
 
 #include "data/dbf/dbf_file.h"
 #include "data/expr/expr.h"
+#include "data/table/table_indexes.h"
 #include "data/platform/file.h"
 #include "data/util/date.h"
 #include "data/util/status.h"
@@ -66,6 +73,8 @@ public:
     ~Table();
 
     const std::string& path() const { return dbf_->path(); }
+    // The open index files with their compiled tags; null when none.
+    TableIndexes* indexes() { return indexes_.get(); }
     const std::vector<DbfField>& fields() const { return dbf_->fields(); }
     DbfFile* dbf() { return dbf_.get(); }
     State state() const { return state_; }
@@ -100,8 +109,11 @@ public:
     Status Edit();
     // REQUIRES: State kBrowse. Starts a blank record, written by Post().
     Status Append();
-    // Writes the edited or appended record. On failure the state stays as
-    // it was, so the caller may correct a field and post again, or Cancel().
+    // Writes the edited or appended record and its index keys. When the
+    // record cannot be written the state stays as it was, so the caller may
+    // correct a field and post again, or Cancel(). When the record was
+    // written but an index could not be updated, the state is Browse and
+    // the error says the indexes need rebuilding.
     Status Post();
     // Drops the pending change and releases its lock.
     void Cancel();
@@ -150,10 +162,12 @@ private:
     const char* Current() const;
     char* Writable(std::string_view field, const DbfField** f, Status* s);
     Status FieldFor(std::string_view name, const DbfField** f) const;
+    Status IndexFailure(const Status& s) const;
     void InvalidateBlock() { block_count_ = 0; }
 
     std::unique_ptr<DbfFile> dbf_;
     std::vector<std::string> index_paths_;
+    std::unique_ptr<TableIndexes> indexes_;  // null when no index is open
     int lock_wait_ms_ = 3000;
 
     // Read-ahead block of whole records [block_first_, block_first_ + block_count_).
@@ -167,6 +181,7 @@ private:
     bool bof_ = true;
     State state_ = State::kBrowse;
     std::vector<char> edit_;  // the record being edited or appended
+    std::vector<char> orig_;  // the edited record as it was on the disk
 
     std::string filter_text_;
     std::unique_ptr<Expression> filter_;

@@ -234,18 +234,6 @@ TEST_F(TableWriteTest, RefusedValuesWriteNothing) {
     EXPECT_EQ(test::ReadFile(dir_.path() / "SISERNSV.dbf"), before);
 }
 
-TEST_F(TableWriteTest, WritesAreRefusedWhileAnIndexIsOpen) {
-    // CLIENTES has a structural CDX; an index must never be left stale.
-    std::string before = test::ReadFile(dir_.path() / "CLIENTES.dbf");
-    auto t = OpenOrDie(dir_.str(), "CLIENTES");
-    ASSERT_TRUE(t->Edit().ok());
-    ASSERT_TRUE(t->SetText("NOME_CLI", "OUTRO").ok());
-    Status s = t->Post();
-    EXPECT_TRUE(s.IsNotSupported()) << s.message();
-    t->Cancel();
-    EXPECT_EQ(test::ReadFile(dir_.path() / "CLIENTES.dbf"), before);
-}
-
 TEST_F(TableWriteTest, AppendsByAnotherHandleBecomeVisibleAtTheEnd) {
     auto reader = OpenOrDie(dir_.str(), "SINFSERV");
     auto writer = OpenOrDie(dir_.str(), "SINFSERV");

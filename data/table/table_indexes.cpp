@@ -1,0 +1,172 @@
+#include "data/table/table_indexes.h"
+
+#include <algorithm>
+
+#include "data/table/index_key.h"
+
+namespace zv {
+
+Status TableIndexes::Open(const std::vector<std::string>& paths, const DbfFile& dbf,
+                          std::unique_ptr<TableIndexes>* out) {
+    std::unique_ptr<TableIndexes> ix(new TableIndexes());
+    for (const std::string& path : paths) {
+        std::unique_ptr<CdxFile> file;
+        ZV_RETURN_IF_ERROR(CdxFile::Open(path, &file));
+        std::vector<CdxTagInfo> infos;
+        ZV_RETURN_IF_ERROR(file->ListTags(&infos));
+        for (CdxTagInfo& info : infos) {
+            Tag t;
+            t.file = file.get();
+            t.file_path = path;
+            auto where = [&](const std::string& what) {
+                return "Índice " + path + ", tag " + info.name + ", " + what;
+            };
+            Status s = Expression::Compile(info.key_expr, dbf.fields(), &t.key);
+            if (!s.ok()) return s.WithContext(where("chave \"" + info.key_expr + "\""));
+            if (info.has_for && !info.for_expr.empty()) {
+                s = Expression::Compile(info.for_expr, dbf.fields(), &t.for_clause);
+                if (!s.ok()) return s.WithContext(where("condição FOR \"" + info.for_expr + "\""));
+                if (t.for_clause->type() != ExprType::kLogical)
+                    return Status::InvalidArgument(where("a condição FOR não é lógica"));
+            }
+            CdxKeyKind kind =
+                t.key->type() == ExprType::kText ? CdxKeyKind::kCharacter : CdxKeyKind::kBinary;
+            size_t want = IndexKeyLength(t.key->type(), info.key_length);
+            if (want != info.key_length)
+                return Status::Corruption(where("tamanho de chave " +
+                                                std::to_string(info.key_length) +
+                                                " não corresponde à expressão"));
+            s = file->GetTag(info.name, kind, &t.tag);
+            if (!s.ok()) return s;
+            t.info = info;
+            ix->tags_.push_back(std::move(t));
+        }
+        ix->files_.push_back(std::move(file));
+    }
+    *out = std::move(ix);
+    return Status::OK();
+}
+
+bool TableIndexes::KeyOf(Tag& t, const RecordView& rec, std::string* key) const {
+    if (t.for_clause && !t.for_clause->Matches(rec)) return false;
+    ExprValue v;
+    t.key->Eval(rec, &v);
+    EncodeIndexKey(v, t.info.key_length, key);
+    return true;
+}
+
+Status TableIndexes::Lock(int wait_ms) {
+    for (locked_ = 0; locked_ < files_.size(); ++locked_) {
+        Status s = files_[locked_]->BeginUpdate(wait_ms);
+        if (!s.ok()) {
+            Unlock();
+            return s;
+        }
+    }
+    return Status::OK();
+}
+
+void TableIndexes::Unlock() {
+    while (locked_ > 0) {
+        --locked_;
+        files_[locked_]->EndUpdate();
+    }
+}
+
+Status TableIndexes::Update(uint32_t recno, const char* before, const char* after) {
+    std::string old_key, new_key;
+    for (Tag& t : tags_) {
+        bool had = before != nullptr && KeyOf(t, RecordView{before, recno}, &old_key);
+        bool has = KeyOf(t, RecordView{after, recno}, &new_key);
+        if (had && has && old_key == new_key) continue;
+        if (had) {
+            Status s = t.tag->Delete(old_key, recno);
+            // A key another program already removed is no reason to stop.
+            if (!s.ok() && !s.IsNotFound()) return s;
+        }
+        if (has) {
+            Status s = t.tag->Insert(new_key, recno);
+            if (!s.ok()) return s;
+        }
+    }
+    return Status::OK();
+}
+
+Status TableIndexes::ExpectedEntries(Tag& t, DbfFile* dbf, std::vector<CdxEntry>* out) {
+    out->clear();
+    ZV_RETURN_IF_ERROR(dbf->RefreshRecordCount());
+    const uint32_t kBatch = 1024, count = dbf->record_count(), reclen = dbf->record_length();
+    std::vector<char> buf(static_cast<size_t>(kBatch) * reclen);
+    std::string key;
+    for (uint32_t first = 1; first <= count; first += kBatch) {
+        uint32_t got;
+        ZV_RETURN_IF_ERROR(dbf->ReadRecords(first, kBatch, buf.data(), &got));
+        for (uint32_t i = 0; i < got; ++i) {
+            if (KeyOf(t, RecordView{buf.data() + static_cast<size_t>(i) * reclen, first + i}, &key))
+                out->push_back(CdxEntry{key, first + i});
+        }
+        if (got == 0) break;
+    }
+    std::sort(out->begin(), out->end(), [](const CdxEntry& a, const CdxEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+    });
+    if (t.info.unique) {
+        out->erase(std::unique(out->begin(), out->end(),
+                               [](const CdxEntry& a, const CdxEntry& b) { return a.key == b.key; }),
+                   out->end());
+    }
+    return Status::OK();
+}
+
+namespace {
+
+std::string Hex(const std::string& s) {
+    static const char* d = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        out.push_back(d[c >> 4]);
+        out.push_back(d[c & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+Status TableIndexes::Verify(DbfFile* dbf) {
+    std::vector<CdxEntry> want, have;
+    for (Tag& t : tags_) {
+        std::string where = "Índice " + t.file_path + ", tag " + t.info.name;
+        Status s = t.tag->Verify();
+        if (!s.ok()) return s;
+        ZV_RETURN_IF_ERROR(t.tag->Entries(&have));
+        ZV_RETURN_IF_ERROR(ExpectedEntries(t, dbf, &want));
+        size_t i = 0;
+        while (i < want.size() && i < have.size() && want[i] == have[i]) ++i;
+        if (i == want.size() && i == have.size()) continue;
+        if (i < want.size() && (i >= have.size() || want[i].key < have[i].key ||
+                                (want[i].key == have[i].key && want[i].recno < have[i].recno)))
+            return Status::Corruption(where + ": falta a chave do registro " +
+                                      std::to_string(want[i].recno) + " (" + Hex(want[i].key) +
+                                      "); o índice tem " + std::to_string(have.size()) +
+                                      " chaves, a tabela pede " + std::to_string(want.size()));
+        return Status::Corruption(where + ": chave do registro " + std::to_string(have[i].recno) +
+                                  " (" + Hex(have[i].key) +
+                                  ") não corresponde à tabela; o índice tem " +
+                                  std::to_string(have.size()) + " chaves, a tabela pede " +
+                                  std::to_string(want.size()));
+    }
+    return Status::OK();
+}
+
+Status TableIndexes::Rebuild(DbfFile* dbf) {
+    std::vector<CdxEntry> want;
+    for (Tag& t : tags_) {
+        ZV_RETURN_IF_ERROR(ExpectedEntries(t, dbf, &want));
+        ZV_RETURN_IF_ERROR(t.file->RebuildTag(t.info.name, t.tag->kind(), std::move(want)));
+        // The tag object cached the old root; open it again.
+        ZV_RETURN_IF_ERROR(t.file->GetTag(t.info.name, t.tag->kind(), &t.tag));
+    }
+    return Status::OK();
+}
+
+}  // namespace zv

@@ -1,0 +1,213 @@
+// The table component keeps the CDX files of the independent xBase engine
+// current: keys computed by our expressions match theirs byte for byte,
+// and appends, key edits, FOR clauses and deletes leave every tag exact.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "data/cdx/cdx_cursor.h"
+#include "data/table/catalog.h"
+#include "data/table/index_key.h"
+#include "data/table/table.h"
+#include "tests/testutil.h"
+
+namespace zv {
+namespace {
+
+std::unique_ptr<Table> OpenWithIndexes(const std::string& folder, const std::string& table) {
+    TableOptions opt;
+    opt.index_files = IndexFilesFor(table);
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(folder, table, opt, &t);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return t;
+}
+
+// Every live record is found in every tag by its own key.
+void ExpectEveryRecordFound(Table* t) {
+    TableIndexes* ix = t->indexes();
+    ASSERT_NE(ix, nullptr);
+    ASSERT_TRUE(t->First().ok());
+    std::string key;
+    while (!t->Eof()) {
+        std::vector<char> rec(t->dbf()->record_length());
+        ASSERT_TRUE(t->dbf()->ReadRecord(t->RecNo(), rec.data()).ok());
+        for (auto& tag : ix->tags()) {
+            if (!ix->KeyOf(tag, RecordView{rec.data(), t->RecNo()}, &key)) continue;
+            CdxCursor c(tag.tag.get());
+            Status s = c.SeekEntry(key, t->RecNo());
+            ASSERT_TRUE(s.ok()) << tag.info.name << " record " << t->RecNo() << ": " << s.message();
+        }
+        ASSERT_TRUE(t->Next().ok());
+    }
+}
+
+TEST(TableIndexTest, OurKeysMatchTheFixtureIndexesExactly) {
+    for (const char* table : {"SINFSERV", "SISERNSV", "MOVIM", "SIRBMOV", "ITEM", "CLIENTES",
+                              "COBRANCA", "SIFATURA"}) {
+        SCOPED_TRACE(table);
+        auto t = OpenWithIndexes(test::FixtureDir().string(), table);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->indexes(), nullptr);
+        Status s = t->indexes()->Verify(t->dbf());
+        EXPECT_TRUE(s.ok()) << s.message();
+    }
+}
+
+TEST(TableIndexTest, NumberKeysSortLikeNumbers) {
+    EXPECT_EQ(EncodeNumberKey(1), std::string("\xBF\xF0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(EncodeNumberKey(2461102).substr(0, 3), std::string("\xC1\x42\xC6", 3));
+    double values[] = {-1e9, -2.5, -1, 0, 0.5, 1, 2, 3.75, 1e9};
+    for (size_t i = 1; i < std::size(values); ++i)
+        EXPECT_LT(EncodeNumberKey(values[i - 1]), EncodeNumberKey(values[i])) << values[i];
+    EXPECT_EQ(EncodeNumberKey(-0.0), EncodeNumberKey(0.0));
+}
+
+class TableIndexWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_.CopyAllFixtures(); }
+    void ExpectVerified(Table* t) {
+        Status s = t->indexes()->Verify(t->dbf());
+        EXPECT_TRUE(s.ok()) << s.message();
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(TableIndexWriteTest, AnAppendedMovementIsFoundByAllFiveIndexes) {
+    auto t = OpenWithIndexes(dir_.str(), "MOVIM");
+    ASSERT_TRUE(t->Append().ok());
+    ASSERT_TRUE(t->SetText("CODIGO_MOV", "  5893").ok());
+    ASSERT_TRUE(t->SetNumber("NO_REG", 16).ok());
+    ASSERT_TRUE(t->SetText("NF", "000356").ok());
+    ASSERT_TRUE(t->SetText("CODITM_MOV", "   10").ok());
+    ASSERT_TRUE(t->SetDate("DATMOV", Date::FromYmd(2026, 3, 20)).ok());
+    ASSERT_TRUE(t->SetText("CODFOR", "  100").ok());
+    ASSERT_TRUE(t->SetText("TIPOMOV", "0101").ok());
+    ASSERT_TRUE(t->SetNumber("TIPO_REG", 16).ok());
+    ASSERT_TRUE(t->Post().ok());
+    uint32_t recno = t->RecNo();
+    EXPECT_EQ(recno, 5893u);
+    struct Case {
+        const char* tag;
+        std::string key;
+    } cases[] = {
+        {"SIMOVITM", "   10202603200101"},
+        {"SIMOVCLI", "  100202603200101   10"},
+        {"SINFMOV", "0003560101  100      "},
+        {"SIDATMOV", "20260320   100101"},
+        {"CODMOV", "  5893"},
+    };
+    for (const Case& c : cases) {
+        bool matched = false;
+        for (auto& tag : t->indexes()->tags()) {
+            if (tag.info.name != c.tag) continue;
+            CdxCursor cur(tag.tag.get());
+            bool found = false;
+            ASSERT_TRUE(cur.Seek(c.key, &found).ok());
+            ASSERT_TRUE(found) << c.tag;
+            EXPECT_EQ(cur.recno(), recno) << c.tag;
+            matched = true;
+        }
+        EXPECT_TRUE(matched) << c.tag;
+    }
+    // A fresh open (as another program would) sees the same.
+    auto again = OpenWithIndexes(dir_.str(), "MOVIM");
+    ExpectVerified(again.get());
+}
+
+TEST_F(TableIndexWriteTest, KeyEditsMoveKeysAndForClausesDecideMembership) {
+    auto t = OpenWithIndexes(dir_.str(), "CLIENTES");
+    bool found;
+    ASSERT_TRUE(t->Locate("CODIGO_CLI", Value::Text("   45"), &found).ok());
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(t->Edit().ok());
+    ASSERT_TRUE(t->SetText("NOME_CLI", "Zé Novo Nome").ok());
+    ASSERT_TRUE(t->SetText("STATUS_CLI", "I").ok());  // leaves tag ATIVOS
+    ASSERT_TRUE(t->Post().ok());
+    ExpectVerified(t.get());
+    uint64_t active = 0;
+    for (auto& tag : t->indexes()->tags())
+        if (tag.info.name == "ATIVOS") ASSERT_TRUE(tag.tag->Count(&active).ok());
+    EXPECT_EQ(active, 10u);  // 11 in the fixture, one fewer now
+
+    ASSERT_TRUE(t->Edit().ok());
+    ASSERT_TRUE(t->SetText("STATUS_CLI", "A").ok());
+    ASSERT_TRUE(t->Post().ok());
+    ExpectVerified(t.get());
+    // Deleting keeps the keys, as xBase engines do.
+    ASSERT_TRUE(t->Delete().ok());
+    ExpectVerified(t.get());
+}
+
+TEST_F(TableIndexWriteTest, AnIndexWeCannotMaintainStopsTheOpen) {
+    std::unique_ptr<CdxFile> f;
+    ASSERT_TRUE(CdxFile::Create((dir_.path() / "ESTRANHO.cdx").string(), &f).ok());
+    CdxTagSpec spec;
+    spec.name = "ESTRANHO";
+    spec.key_expr = "SOUNDEX(NOME_CLI)";
+    spec.key_length = 4;
+    ASSERT_TRUE(f->AddTag(spec, {}).ok());
+    f.reset();
+    TableOptions opt;
+    opt.index_files = {"estranho"};
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(dir_.str(), "CLIENTES", opt, &t);
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("estranho.cdx"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("SOUNDEX(NOME_CLI)"), std::string::npos) << s.message();
+}
+
+TEST_F(TableIndexWriteTest, RandomAppendsEditsAndDeletesKeepEveryTagExact) {
+    auto t = OpenWithIndexes(dir_.str(), "MOVIM");
+    std::mt19937 rng(20261212);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* types[] = {"0098", "0101", "5933", "0001", "0500"};
+    auto fill = [&]() {
+        char item[8], cust[8];
+        std::snprintf(item, sizeof item, "%5d", 1 + pick(3000));
+        std::snprintf(cust, sizeof cust, "%5d", 1 + pick(500));
+        ASSERT_TRUE(t->SetText("CODITM_MOV", item).ok());
+        ASSERT_TRUE(t->SetText("CODFOR", cust).ok());
+        ASSERT_TRUE(t->SetDate("DATMOV", Date::FromYmd(2026, 1 + pick(12), 1 + pick(28))).ok());
+        ASSERT_TRUE(t->SetText("TIPOMOV", types[pick(5)]).ok());
+        ASSERT_TRUE(t->SetText("NF", std::to_string(100000 + pick(900000))).ok());
+    };
+    uint32_t count = 5892;
+    for (int op = 1; op <= 3000; ++op) {
+        int what = pick(10);
+        if (what < 5) {
+            ASSERT_TRUE(t->Append().ok());
+            fill();
+            ++count;
+            char code[8];
+            std::snprintf(code, sizeof code, "%6u", count);
+            ASSERT_TRUE(t->SetText("CODIGO_MOV", code).ok());
+            Status s = t->Post();
+            ASSERT_TRUE(s.ok()) << s.message();
+        } else {
+            Status s = t->Go(1 + static_cast<uint32_t>(pick(static_cast<int>(count))));
+            if (!s.ok()) continue;  // a deleted record
+            if (what < 9) {
+                ASSERT_TRUE(t->Edit().ok());
+                fill();
+                s = t->Post();
+                ASSERT_TRUE(s.ok()) << s.message();
+            } else {
+                ASSERT_TRUE(t->Delete().ok());
+            }
+        }
+        if (op % 500 == 0) {
+            SCOPED_TRACE(op);
+            ExpectVerified(t.get());
+        }
+    }
+    ExpectEveryRecordFound(t.get());
+    for (auto& tag : t->indexes()->tags()) {
+        CdxTreeStats stats;
+        ASSERT_TRUE(tag.tag->Verify(&stats).ok());
+        EXPECT_GE(stats.levels, 3u) << tag.info.name;
+    }
+}
+
+}  // namespace
+}  // namespace zv
