@@ -16,8 +16,25 @@ Status CdxCursor::Fail(Status s) {
     return s;
 }
 
-Status CdxCursor::Load(const std::string& key, uint32_t recno) {
+void CdxCursor::StartWalk() {
     generation_ = tag_->file_->generation_;
+    hops_ = 0;
+    direction_ = 0;
+    max_hops_ = tag_->MaxPages();
+}
+
+Status CdxCursor::CountHop(int dir) {
+    if (dir != direction_) {
+        direction_ = dir;
+        hops_ = 0;
+    }
+    if (++hops_ > max_hops_)
+        return tag_->file_->Damaged("ciclo nos ponteiros de irmãos", tag_->label_, page_);
+    return Status::OK();
+}
+
+Status CdxCursor::Load(const std::string& key, uint32_t recno) {
+    StartWalk();
     uint32_t page = 0;
     Node leaf;
     size_t index = 0;
@@ -32,7 +49,7 @@ Status CdxCursor::Load(const std::string& key, uint32_t recno) {
 }
 
 Status CdxCursor::First() {
-    generation_ = tag_->file_->generation_;
+    StartWalk();
     std::vector<CdxTag::Step> path;
     Status s = tag_->DescendEdge(false, &path);
     if (!s.ok()) return Fail(s);
@@ -44,7 +61,7 @@ Status CdxCursor::First() {
 }
 
 Status CdxCursor::Last() {
-    generation_ = tag_->file_->generation_;
+    StartWalk();
     std::vector<CdxTag::Step> path;
     Status s = tag_->DescendEdge(true, &path);
     if (!s.ok()) return Fail(s);
@@ -59,11 +76,10 @@ Status CdxCursor::Last() {
 }
 
 Status CdxCursor::StepRight() {
-    const uint64_t max_hops = tag_->MaxPages();
-    for (uint64_t hops = 0; index_ >= leaf_.entries.size(); ++hops) {
+    while (index_ >= leaf_.entries.size()) {
         if (leaf_.right == kNoPage) return Fail(Status::OK());
-        if (hops > max_hops)
-            return Fail(tag_->file_->Damaged("ciclo nos ponteiros de irmãos", tag_->label_, page_));
+        Status hop = CountHop(+1);
+        if (!hop.ok()) return Fail(hop);
         const uint32_t from = page_;
         page_ = leaf_.right;
         Status s = tag_->ReadNode(page_, from, &leaf_);
@@ -83,11 +99,10 @@ Status CdxCursor::StepLeft() {
         --index_;
         return Status::OK();
     }
-    const uint64_t max_hops = tag_->MaxPages();
-    for (uint64_t hops = 0;; ++hops) {
+    for (;;) {
         if (leaf_.left == kNoPage) return Fail(Status::OK());
-        if (hops > max_hops)
-            return Fail(tag_->file_->Damaged("ciclo nos ponteiros de irmãos", tag_->label_, page_));
+        Status hop = CountHop(-1);
+        if (!hop.ok()) return Fail(hop);
         const uint32_t from = page_;
         page_ = leaf_.left;
         Status s = tag_->ReadNode(page_, from, &leaf_);

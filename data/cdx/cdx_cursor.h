@@ -7,6 +7,10 @@
 // place again by the (key, recno) it stands on; if that entry is gone it
 // moves from where the entry would be.
 //
+// Sibling links from disk are untrusted: a walk that would visit more
+// leaves in one direction than the file has pages stops with Corruption,
+// so a loop of links never makes a caller's Next() loop run forever.
+//
 // A cursor is either on an entry (Valid()) or off the tag's ends. Moves that
 // run off an end leave it invalid and return OK; errors (Corruption,
 // IOError) also leave it invalid.
@@ -65,6 +69,11 @@ private:
     Status StepRight();
     Status StepLeft();
     Status Fail(Status s);
+    // Counts one move to a sibling leaf in direction `dir` (+1 right, -1
+    // left). More moves in one direction than the file has pages means the
+    // sibling links loop: Corruption.
+    Status CountHop(int dir);
+    void StartWalk();
 
     CdxTag* tag_;
     cdx::Node leaf_;
@@ -72,6 +81,9 @@ private:
     size_t index_ = 0;
     bool valid_ = false;
     uint64_t generation_ = 0;
+    uint64_t hops_ = 0;      // leaf moves since positioning or turning
+    int direction_ = 0;      // of those moves
+    uint64_t max_hops_ = 0;  // pages in the file when positioned
 };
 
 }  // namespace zv

@@ -335,6 +335,14 @@ Status CdxFile::EndUpdate() {
     return s;
 }
 
+Status CdxFile::CheckPointer(uint32_t page, uint32_t from, const std::string& tag) const {
+    if (page % kPageSize != 0 || page < kHeaderSize)
+        return Damaged("ponteiro de página " + Hex(page) + " inválido", tag, from);
+    if (!PagePointerOk(page))
+        return Damaged("ponteiro de página " + Hex(page) + " fora do arquivo", tag, from);
+    return Status::OK();
+}
+
 Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
                          char pad, cdx::Node* node) {
     if (page % kPageSize != 0 || page < kHeaderSize)

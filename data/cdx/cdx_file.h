@@ -197,6 +197,9 @@ private:
     // A pointer is usable when page-aligned, past the file header and
     // inside the file.
     bool PagePointerOk(uint32_t page) const;
+    // Corruption naming `page` as invalid or outside the file, reported at
+    // `from` (the page holding the pointer); OK for a usable pointer.
+    Status CheckPointer(uint32_t page, uint32_t from, const std::string& tag) const;
     Status Damaged(const std::string& what, const std::string& tag, uint64_t page) const;
     Status ReadOnlyError() const;
 

@@ -372,9 +372,7 @@ Status CdxTag::Split(std::vector<Step>& path, size_t depth) {
     const Node& node = step.node;
     const uint32_t page = step.page;
     const size_t n = node.size();
-    if (node.right != kNoPage && !file_->PagePointerOk(node.right))
-        return file_->Damaged("ponteiro de irmão " + Hex(node.right) + " fora do arquivo", label_,
-                              page);
+    if (node.right != kNoPage) ZV_RETURN_IF_ERROR(file_->CheckPointer(node.right, page, label_));
     size_t m;
     if (node.leaf()) {
         const bool append = node.right == kNoPage && step.index + 1 >= n;
@@ -430,9 +428,7 @@ Status CdxTag::RemoveNode(std::vector<Step>& path, size_t depth) {
     const uint32_t page = path[depth].page;
     const Node& node = path[depth].node;
     for (uint32_t sibling : {node.left, node.right})
-        if (sibling != kNoPage && !file_->PagePointerOk(sibling))
-            return file_->Damaged("ponteiro de irmão " + Hex(sibling) + " fora do arquivo",
-                                  label_, page);
+        if (sibling != kNoPage) ZV_RETURN_IF_ERROR(file_->CheckPointer(sibling, page, label_));
     if (node.left != kNoPage) ZV_RETURN_IF_ERROR(file_->WriteU32(node.left + 8, node.right));
     if (node.right != kNoPage) ZV_RETURN_IF_ERROR(file_->WriteU32(node.right + 4, node.left));
     Step& parent = path[depth - 1];

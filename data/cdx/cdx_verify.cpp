@@ -129,6 +129,7 @@ Status CdxTag::VerifyLocked(CdxTreeStats* stats) {
         if (!level_is_leaf) {
             for (size_t k = 0; k < nodes.size(); ++k) {
                 for (const Branch& b : nodes[k].branches) {
+                    ZV_RETURN_IF_ERROR(file_->CheckPointer(b.child, level[k].page, label_));
                     if (!seen.insert(b.child).second)
                         return file_->Damaged("página " + Hex(b.child) +
                                                   " alcançada duas vezes (ciclo na árvore)",
