@@ -9,7 +9,26 @@
 namespace zv {
 
 // Index file names (upper-case, with extension) for `table` ("MOVIM",
-// "movim.dbf" and "MOVIM.DBF" alike); empty for tables with none.
+// "movim.dbf" and "MOVIM.DBF" alike); empty for tables with none. The
+// structural CDX is not listed: the table opens it by itself.
 std::vector<std::string> IndexFilesFor(std::string_view table);
+
+// One tag of the suite's index files, as they are created for a company.
+struct IndexTagDef {
+    const char* file;   // index file name, e.g. "SIMOVITM.CDX"
+    const char* table;  // table it indexes, e.g. "MOVIM"
+    const char* tag;
+    const char* key;
+    const char* for_clause;  // "" for none
+    bool structural;         // the table's own TABLE.CDX
+};
+
+// Every tag of the suite's index files that this program opens or that
+// its tables carry as structural indexes, in creation order per file.
+const std::vector<IndexTagDef>& StandardIndexTags();
+
+// The tags of the index file `file` (any case, extension optional); empty
+// when the file is not one of the suite's.
+std::vector<IndexTagDef> StandardTagsOf(std::string_view file);
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #include "tools/dbf/commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "data/dbf/field_text.h"
 #include "data/platform/path.h"
 #include "data/table/catalog.h"
+#include "data/table/index_build.h"
 #include "data/table/table.h"
 
 namespace zv {
@@ -90,6 +92,63 @@ Status ListTable(const std::string& path, std::ostream& out) {
                                       std::to_string(first + got));
     }
     return Status::OK();
+}
+
+namespace {
+
+std::vector<std::string> TablesOf(const std::string& folder) {
+    std::vector<std::string> out;
+    std::filesystem::path host;
+    if (!HostPath(folder, &host).ok()) return out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(host, ec)) {
+        std::string name = e.path().filename().string();
+        if (name.size() > 4 && SameFileName(name.substr(name.size() - 4), ".dbf"))
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TableOptions IndexOptionsFor(const std::string& folder, const std::string& table) {
+    TableOptions options;
+    for (const std::string& idx : IndexFilesFor(table)) {
+        std::filesystem::path p;
+        if (HostPath(JoinPath(folder, idx), &p).ok() && std::filesystem::exists(p))
+            options.index_files.push_back(idx);
+    }
+    return options;
+}
+
+}  // namespace
+
+Status VerifyIndexes(const std::string& folder, const std::string& table, std::ostream& out) {
+    std::vector<std::string> tables = table.empty() ? TablesOf(folder) : std::vector<std::string>{table};
+    if (tables.empty()) return Status::NotFound("Nenhuma tabela encontrada em " + folder);
+    int damaged = 0;
+    for (const std::string& name : tables) {
+        std::unique_ptr<Table> t;
+        Status s = Table::Open(folder, name, IndexOptionsFor(folder, name), &t);
+        if (s.ok() && t->indexes() != nullptr) s = t->indexes()->Verify(t->dbf());
+        if (!s.ok()) {
+            ++damaged;
+            out << name << ": ERRO: " << s.message() << '\n';
+        } else if (t->indexes() == nullptr) {
+            out << name << ": sem índices\n";
+        } else {
+            out << name << ": " << t->indexes()->tags().size() << " tag(s) corretas\n";
+        }
+    }
+    if (damaged > 0)
+        return Status::Corruption(std::to_string(damaged) + " tabela(s) com problemas em " + folder);
+    return Status::OK();
+}
+
+Status ReindexCommand(const std::string& folder, const std::string& table, std::ostream& out) {
+    std::string report;
+    Status s = ReindexTable(folder, table, &report);
+    out << report;
+    return s;
 }
 
 std::string FormatMoneyBr(double value) {
@@ -206,15 +265,8 @@ Status ApplyOne(const std::string& folder, std::map<std::string, std::unique_ptr
     for (char c : table) key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     auto it = open->find(key);
     if (it == open->end()) {
-        std::filesystem::path host;
-        TableOptions options;
-        for (const std::string& idx : IndexFilesFor(table)) {
-            std::filesystem::path p;
-            if (HostPath(JoinPath(folder, idx), &p).ok() && std::filesystem::exists(p))
-                options.index_files.push_back(idx);
-        }
         std::unique_ptr<Table> t;
-        ZV_RETURN_IF_ERROR(Table::Open(folder, table, options, &t));
+        ZV_RETURN_IF_ERROR(Table::Open(folder, table, IndexOptionsFor(folder, table), &t));
         it = open->emplace(key, std::move(t)).first;
     }
     Table* t = it->second.get();

@@ -30,6 +30,15 @@ Status ListTable(const std::string& path, std::ostream& out);
 // receives one line per change applied.
 Status ApplyBatch(const std::string& folder, const std::string& batch_path, std::ostream& log);
 
+// "verificar": checks the indexes of `table` in `folder`, or of every table
+// of the folder when `table` is empty: each tag's tree, its keys in order,
+// every record's key present and equal to its expression, and the key
+// count. One line per table to `out`; Corruption when any is damaged.
+Status VerifyIndexes(const std::string& folder, const std::string& table, std::ostream& out);
+
+// "reindexar": rebuilds the indexes of `table` in `folder`.
+Status ReindexCommand(const std::string& folder, const std::string& table, std::ostream& out);
+
 // "rps": the live RPS of the company folder `folder` in physical order, one
 // line each: record number, RPS number, issue date, customer, total and
 // "CANCELADO" for cancelled ones; a last line with the count and the sum

@@ -12,6 +12,8 @@ void Usage() {
                  "  zaverovod-dbf estrutura ARQUIVO\n"
                  "  zaverovod-dbf listar ARQUIVO\n"
                  "  zaverovod-dbf aplicar PASTA LOTE\n"
+                 "  zaverovod-dbf verificar PASTA [TABELA]\n"
+                 "  zaverovod-dbf reindexar PASTA TABELA\n"
                  "  zaverovod-dbf rps PASTA\n";
 }
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
         s = zv::ListTable(args[1], std::cout);
     } else if (cmd == "aplicar" && args.size() == 3) {
         s = zv::ApplyBatch(args[1], args[2], std::cout);
+    } else if (cmd == "verificar" && (args.size() == 2 || args.size() == 3)) {
+        s = zv::VerifyIndexes(args[1], args.size() == 3 ? args[2] : std::string(), std::cout);
+    } else if (cmd == "reindexar" && args.size() == 3) {
+        s = zv::ReindexCommand(args[1], args[2], std::cout);
     } else if (cmd == "rps" && args.size() == 2) {
         s = zv::ListRps(args[1], std::cout);
     } else {
