@@ -1,0 +1,154 @@
+// cdx_bench: timings of the CDX engine on a 1,000,000-key tag, each beside
+// plain reads of the same index file's bytes in the same run, so the ratios
+// mean something on any machine.
+//
+//   cdx_bench [folder]      (default: the system's temporary folder)
+//
+// Keys look like SIMOVITM's: item code, date, movement type (17 bytes).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/cdx/cdx_cursor.h"
+#include "data/cdx/cdx_file.h"
+#include "data/cdx/cdx_tag.h"
+#include "data/platform/file.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void Check(const zv::Status& s, const char* what) {
+    if (!s.ok()) {
+        std::fprintf(stderr, "%s: %s\n", what, s.message().c_str());
+        std::exit(1);
+    }
+}
+
+std::string MakeKey(std::mt19937& rng) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%5u2026%02u%02u%04u", static_cast<unsigned>(rng() % 3000),
+                  static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28),
+                  static_cast<unsigned>(rng() % 4) * 1000 + 1);
+    return std::string(buf, 17);
+}
+
+// Reads the whole file in 64 KB pieces; returns seconds.
+double PlainSequentialRead(zv::File* file) {
+    uint64_t size = 0;
+    Check(file->Size(&size), "size");
+    std::vector<char> buf(1 << 16);
+    const auto start = Clock::now();
+    for (uint64_t at = 0; at < size; at += buf.size()) {
+        size_t got = 0;
+        Check(file->ReadAt(at, buf.size(), buf.data(), &got), "read");
+    }
+    return Seconds(start);
+}
+
+// Reads `n` random 512-byte pages; returns seconds.
+double PlainRandomPages(zv::File* file, size_t n, std::mt19937& rng) {
+    uint64_t size = 0;
+    Check(file->Size(&size), "size");
+    const uint64_t pages = size / 512;
+    char buf[512];
+    const auto start = Clock::now();
+    for (size_t i = 0; i < n; ++i) {
+        size_t got = 0;
+        Check(file->ReadAt((rng() % pages) * 512, 512, buf, &got), "read");
+    }
+    return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+    const fs::path path = dir / "cdx_bench.cdx";
+    fs::remove(path);
+    std::mt19937 rng(42);
+    const size_t kKeys = 1000000;
+    std::vector<zv::CdxEntry> entries;
+    entries.reserve(kKeys);
+    for (uint32_t recno = 1; recno <= kKeys; ++recno) entries.push_back({MakeKey(rng), recno});
+    const std::vector<zv::CdxEntry> sample(entries.begin(), entries.begin() + 100000);
+
+    std::unique_ptr<zv::CdxFile> cdx;
+    Check(zv::CdxFile::Create(path.string(), &cdx), "create");
+    zv::CdxTagSpec spec;
+    spec.name = "BENCH";
+    spec.key_expr = "CODITM_MOV+DTOS(DATMOV)+TIPOMOV";
+    spec.key_length = 17;
+    auto start = Clock::now();
+    Check(cdx->AddTag(spec, entries), "bulk build");
+    const double build = Seconds(start);
+
+    std::unique_ptr<zv::File> raw;
+    Check(zv::File::Open(path, zv::File::Mode::kReadOnly, path.string(), &raw), "open raw");
+    const double read_all = PlainSequentialRead(raw.get());
+    const uint64_t size = fs::file_size(path);
+
+    std::unique_ptr<zv::CdxTag> tag;
+    Check(cdx->GetTag("BENCH", zv::CdxKeyKind::kCharacter, &tag), "tag");
+    zv::CdxTreeStats stats;
+    Check(tag->Verify(&stats), "verify");
+
+    // Random seeks of existing (key, recno) pairs.
+    const size_t kSeeks = 100000;
+    zv::CdxCursor cursor(tag.get());
+    std::vector<size_t> picks(kSeeks);
+    for (size_t& p : picks) p = rng() % kKeys;
+    start = Clock::now();
+    for (size_t p : picks) Check(cursor.SeekEntry(entries[p].key, entries[p].recno), "seek");
+    const double seeks = Seconds(start);
+    const double seek_pages = PlainRandomPages(raw.get(), kSeeks * stats.levels, rng);
+
+    // Inserts: one lock per key, then 100,000 more under one lock.
+    const size_t kInserts = 100000;
+    start = Clock::now();
+    for (size_t i = 0; i < kInserts; ++i)
+        Check(tag->Insert(sample[i].key, static_cast<uint32_t>(kKeys + 1 + i)), "insert");
+    const double inserts = Seconds(start);
+    Check(cdx->BeginUpdate(), "lock");
+    start = Clock::now();
+    for (size_t i = 0; i < kInserts; ++i)
+        Check(tag->Insert(sample[i].key, static_cast<uint32_t>(kKeys + kInserts + 1 + i)),
+              "insert");
+    const double batched = Seconds(start);
+    Check(cdx->EndUpdate(), "unlock");
+    const double insert_pages = PlainRandomPages(raw.get(), kInserts * stats.levels, rng);
+    Check(tag->Verify(&stats), "verify");
+
+    std::printf("tag: %zu keys, %u levels, %llu leaf pages, file %.1f MB\n", kKeys, stats.levels,
+                static_cast<unsigned long long>(stats.leaf_pages), size / 1048576.0);
+    std::printf("plain sequential read of the file:  %8.3f s\n", read_all);
+    std::printf("bulk build of %zu keys:         %8.3f s  = %6.1f x the plain read\n", kKeys,
+                build, build / read_all);
+    std::printf("%zu random seeks:               %8.3f s  = %6.2f us each, %5.2f x reading "
+                "%u random pages per seek\n",
+                kSeeks, seeks, seeks / kSeeks * 1e6, seeks / seek_pages, stats.levels);
+    std::printf("%zu inserts, one lock each:     %8.3f s  = %6.2f us each, %5.2f x reading "
+                "%u random pages per insert\n",
+                kInserts, inserts, inserts / kInserts * 1e6, inserts / insert_pages,
+                stats.levels);
+    std::printf("%zu inserts under one lock:     %8.3f s  = %6.2f us each, %5.2f x reading "
+                "%u random pages per insert\n",
+                kInserts, batched, batched / kInserts * 1e6, batched / insert_pages,
+                stats.levels);
+    std::printf("after inserts: %llu keys, %u levels\n",
+                static_cast<unsigned long long>(stats.keys), stats.levels);
+    raw.reset();
+    tag.reset();
+    cdx.reset();
+    fs::remove(path);
+    return 0;
+}
