@@ -47,6 +47,20 @@
 // can leave the tree damaged (Verify() finds it; RebuildTag() or a new file
 // repairs it).
 //
+// LOCK STATES of one handle (lock_depth_ counts open BeginUpdate() calls):
+//
+//   UNLOCKED --BeginUpdate(): File::Lock(IndexLockOffset()), bounded wait-->
+//            LOCKED(1)                       [fails with Locked: UNLOCKED]
+//   LOCKED(n) --BeginUpdate()--> LOCKED(n+1) (no second lock: Windows would
+//            refuse one on a range this handle holds)
+//   LOCKED(n) --EndUpdate()--> LOCKED(n-1) for n > 1
+//   LOCKED(1) --EndUpdate(): change counter + 1 if pages were written,
+//            File::Unlock--> UNLOCKED
+//   LOCKED(n) --~CdxFile()--> lock released without touching the counter
+//
+// Page writes happen only in LOCKED states: Insert(), Delete(), AddTag()
+// and RebuildTag() call BeginUpdate()/EndUpdate() around their own work.
+//
 // A CdxFile is not thread-safe; use one per thread.
 #pragma once
 
@@ -208,6 +222,33 @@ private:
     bool dirty_ = false;       // pages written under the current lock
     uint64_t end_ = 0;         // end of the file, page-aligned, while locked
     uint64_t generation_ = 0;  // changes on every write and lock taken
+};
+
+// Holds a file's index lock for a scope: the constructor calls
+// BeginUpdate(), the destructor EndUpdate() (its status is lost there; call
+// End() to see it).
+class CdxUpdateScope {
+public:
+    explicit CdxUpdateScope(CdxFile* file, int wait_ms = DefaultLockWaitMs())
+        : file_(file), status_(file->BeginUpdate(wait_ms)) {}
+    ~CdxUpdateScope() { End(); }
+    CdxUpdateScope(const CdxUpdateScope&) = delete;
+    CdxUpdateScope& operator=(const CdxUpdateScope&) = delete;
+
+    // The outcome of BeginUpdate(); when not ok, nothing is held.
+    const Status& status() const { return status_; }
+    // Ends the scope early; returns EndUpdate()'s status (OK when the lock
+    // was not taken or is released already).
+    Status End() {
+        if (!status_.ok() || ended_) return Status::OK();
+        ended_ = true;
+        return file_->EndUpdate();
+    }
+
+private:
+    CdxFile* file_;
+    Status status_;
+    bool ended_ = false;
 };
 
 }  // namespace zv

@@ -328,11 +328,14 @@ TEST(CdxLock, SecondHandleWaitsForTheLockThenSeesTheChange) {
     auto theirs = OpenTag(other.get(), "T", CdxKeyKind::kCharacter);
 
     const std::string before = ReadFile(f.path()).substr(cdx::kHdrChangeCounter, 4);
-    ASSERT_TRUE(f.cdx->BeginUpdate().ok());
-    ASSERT_TRUE(mine->Insert("KEY2", 2).ok());
-    ASSERT_TRUE(mine->Delete("KEY1", 1).ok());
-    EXPECT_TRUE(other->BeginUpdate(50).IsLocked());
-    ASSERT_TRUE(f.cdx->EndUpdate().ok());
+    {
+        CdxUpdateScope scope(f.cdx.get());
+        ASSERT_TRUE(scope.status().ok());
+        ASSERT_TRUE(mine->Insert("KEY2", 2).ok());
+        ASSERT_TRUE(mine->Delete("KEY1", 1).ok());
+        EXPECT_TRUE(CdxUpdateScope(other.get(), 50).status().IsLocked());
+        EXPECT_TRUE(other->BeginUpdate(0).IsLocked());
+    }
 
     // One batch, one increment of the big-endian change counter.
     const std::string after = ReadFile(f.path()).substr(cdx::kHdrChangeCounter, 4);
@@ -342,6 +345,50 @@ TEST(CdxLock, SecondHandleWaitsForTheLockThenSeesTheChange) {
     std::vector<CdxEntry> all;
     ASSERT_TRUE(mine->Entries(&all).ok());
     EXPECT_EQ(all, (std::vector<CdxEntry>{{"KEY2", 2}, {"KEY3", 3}}));
+}
+
+TEST(CdxBuild, ManyTagsSplitTheDirectory) {
+    ScratchFile f;
+    f.Create();
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T%03d_%c", (i * 37) % 120, 'A' + i % 26);
+        names.push_back(name);
+        ASSERT_TRUE(f.cdx->AddTag(Spec(name, 6), {{name, static_cast<uint32_t>(i + 1)}}).ok());
+    }
+    f.Reopen();
+    ASSERT_TRUE(f.cdx->VerifyDirectory().ok());
+    std::vector<CdxTagInfo> tags;
+    ASSERT_TRUE(f.cdx->ListTags(&tags).ok());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(tags.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(tags[i].name, names[i]);
+        auto tag = OpenTag(f.cdx.get(), names[i], CdxKeyKind::kCharacter);
+        std::vector<CdxEntry> all;
+        ASSERT_TRUE(tag->Entries(&all).ok());
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].key, names[i]);
+    }
+}
+
+TEST(CdxErrors, ReadOnlyFileReadsButRefusesChanges) {
+    TempDir dir;
+    dir.CopyFixture("CODITEM.cdx");
+    const auto path = dir.path() / "CODITEM.cdx";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    if (std::ofstream(path, std::ios::app)) GTEST_SKIP() << "this user writes read-only files";
+    std::unique_ptr<CdxFile> cdx;
+    ASSERT_TRUE(CdxFile::Open(path.string(), &cdx).ok());
+    EXPECT_FALSE(cdx->writable());
+    auto tag = OpenTag(cdx.get(), "CODITEM", CdxKeyKind::kCharacter);
+    EXPECT_TRUE(tag->Verify().ok());
+    EXPECT_TRUE(tag->Insert("    3", 99).IsIOError());
+    EXPECT_TRUE(cdx->BeginUpdate().IsIOError());
+    EXPECT_TRUE(cdx->AddTag(Spec("NEW", 4), {}).IsIOError());
 }
 
 TEST(CdxErrors, RefusedCallsChangeNothing) {
