@@ -175,7 +175,10 @@ Status IniFile::WriteString(const std::string& section, const std::string& key,
     }
 
     if (key_at >= 0) {
-        lines[key_at].text = new_key_line;
+        // The key keeps its spelling in the file; only the value changes.
+        std::string_view k, v;
+        KeyOf(lines[key_at].text, &k, &v);
+        lines[key_at].text = std::string(k) + "=" + value_cp;
     } else if (section_at >= 0) {
         if (lines[last_content].ending.empty()) lines[last_content].ending = ending;
         lines.insert(lines.begin() + last_content + 1, Line{new_key_line, ending});

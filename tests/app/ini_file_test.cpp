@@ -1,0 +1,111 @@
+#include "app/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/empresa_teste.h"
+#include "tests/testutil.h"
+
+namespace zv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path File() const { return dir_.path() / "QZTAVU.ini"; }
+    IniFile Ini() const { return IniFile(File().string()); }
+    TempDir dir_;
+};
+
+TEST_F(IniFileTest, ReadsWithoutRegardToCaseAndBlanksAroundNamesAndValues) {
+    WriteFile(File(),
+              "; configuracao\r\n"
+              "[Coneccao]\r\n"
+              "  bdnome =  D:\\SIS\\FIRMA1\\  \r\n"
+              "[rps]\r\n"
+              "Modelo=\"REDE VELTA 2011 (M)\"\r\n"
+              "vazio=\r\n"
+              "[RPS]\r\n"
+              "MODELO=ignored, the first section wins\r\n");
+    IniFile ini = Ini();
+    EXPECT_EQ(ini.ReadString("CONECCAO", "BDNome"), "D:\\SIS\\FIRMA1\\");
+    EXPECT_EQ(ini.ReadString("RPS", "MODELO"), "REDE VELTA 2011 (M)");
+    EXPECT_EQ(ini.ReadString("RPS", "vazio"), "");
+    EXPECT_EQ(ini.ReadString("RPS", "OUTRA"), "");
+    EXPECT_EQ(ini.ReadString("NENHUMA", "MODELO"), "");
+    EXPECT_EQ(ini.ReadString("CONECCAO", "; configuracao"), "");
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndAWriteCreatesIt) {
+    IniFile ini = Ini();
+    EXPECT_EQ(ini.ReadString("RPS", "MODELO"), "");
+    ASSERT_TRUE(ini.WriteString("RPS", "MODELO", "LASER").ok());
+    EXPECT_EQ(ReadFile(File()), "[RPS]\r\nMODELO=LASER\r\n");
+    EXPECT_EQ(ini.ReadString("rps", "modelo"), "LASER");
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirLine) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"existing key keeps its spelling and neighbours",
+         "; x\r\n[CONECCAO]\r\nBDNome=D:\\A\\\r\n[rps]\r\nmodelo=1\r\nOUTRA=z\r\n", "RPS", "MODELO", " 3 ",
+         "; x\r\n[CONECCAO]\r\nBDNome=D:\\A\\\r\n[rps]\r\nmodelo= 3 \r\nOUTRA=z\r\n"},
+        {"new key goes after the section's last line, before blank lines",
+         "[RPS]\nA=1\n\n[OUTRA]\nB=2\n", "rps", "MODELO", "LASER",
+         "[RPS]\nA=1\nMODELO=LASER\n\n[OUTRA]\nB=2\n"},
+        {"new section at the end of a file without final line break", "[CONECCAO]\r\nBDNome=x",
+         "RPS", "MODELO", "LASER", "[CONECCAO]\r\nBDNome=x\r\n[RPS]\r\nMODELO=LASER\r\n"},
+        {"empty section header only", "[RPS]", "RPS", "MODELO", "2", "[RPS]\r\nMODELO=2\r\n"},
+        {"a key of another section is not touched", "[A]\nMODELO=1\n[RPS]\n", "RPS", "MODELO", "4",
+         "[A]\nMODELO=1\n[RPS]\nMODELO=4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(File(), c.before);
+        IniFile ini = Ini();
+        ASSERT_TRUE(ini.WriteString(c.section, c.key, c.value).ok());
+        EXPECT_EQ(ReadFile(File()), c.after);
+    }
+}
+
+TEST_F(IniFileTest, ValuesAreWindows1252InTheFile) {
+    IniFile ini = Ini();
+    ASSERT_TRUE(ini.WriteString("RPS", "MODELO", "KALMERO INFORMÁTICA (M)").ok());
+    EXPECT_EQ(ReadFile(File()), "[RPS]\r\nMODELO=KALMERO INFORM\xC1TICA (M)\r\n");
+    EXPECT_EQ(ini.ReadString("RPS", "MODELO"), "KALMERO INFORMÁTICA (M)");
+}
+
+TEST_F(IniFileTest, RefusedWritesLeaveTheFileAsItWas) {
+    WriteFile(File(), "[RPS]\r\nMODELO=1\r\n");
+    IniFile ini = Ini();
+    Status s = ini.WriteString("RPS", "MODELO", "1\r\n[CONECCAO]\r\nBDNome=C:\\");
+    EXPECT_TRUE(s.IsInvalidArgument());
+    EXPECT_TRUE(ini.WriteString("RPS", "MODELO", "日本").IsInvalidArgument());
+    EXPECT_EQ(ReadFile(File()), "[RPS]\r\nMODELO=1\r\n");
+
+    IniFile nowhere((dir_.path() / "nao" / "existe" / "QZTAVU.ini").string());
+    s = nowhere.WriteString("RPS", "MODELO", "LASER");
+    EXPECT_TRUE(s.IsIOError());
+    EXPECT_NE(s.message().find("QZTAVU.ini"), std::string::npos);
+}
+
+TEST(IniFileDriveTest, WindowsFormPathReachesTheMappedDrive) {
+    test::EmpresaTeste empresa;
+    IniFile ini("D:\\sis\\qztavu.INI");
+    empresa.WriteIni("[CONECCAO]\r\nBDNome=D:\\SIS\\FIRMA1\\\r\n");
+    EXPECT_EQ(ini.ReadString("CONECCAO", "BDNome"), "D:\\SIS\\FIRMA1\\");
+    ASSERT_TRUE(ini.WriteString("RPS", "MODELO", "LASER").ok());
+    EXPECT_EQ(empresa.IniText(), "[CONECCAO]\r\nBDNome=D:\\SIS\\FIRMA1\\\r\n[RPS]\r\nMODELO=LASER\r\n");
+}
+
+}  // namespace
+}  // namespace zv
