@@ -28,7 +28,7 @@ std::string DemoUsage() {
            ").\n"
            "                Clientes, itens e movimentos crescem junto: 200000 RPS dão\n"
            "                cerca de 50000 clientes, 5000 itens, 600000 itens de RPS e\n"
-           "                1000000 de movimentos.\n"
+           "                quase 1 milhão de movimentos.\n"
            "  --semente S   semente dos dados (padrão 1). A mesma semente e o mesmo\n"
            "                número de RPS geram sempre os mesmos arquivos.\n"
            "  --ajuda, -h   mostra este texto.\n";
