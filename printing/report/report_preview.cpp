@@ -1,0 +1,106 @@
+#include "printing/report/report_preview.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "printing/report/report_paint.h"
+
+namespace zv::report {
+
+ReportPreview::ReportPreview(Document doc, QWidget* parent)
+    : QDialog(parent), doc_(std::move(doc)) {
+    setWindowTitle(tr("Visualização do relatório"));
+    resize(900, 1000);
+
+    auto* tools = new QHBoxLayout;
+    auto* zoom_in = new QPushButton(tr("Ampliar (+)"), this);
+    auto* zoom_out = new QPushButton(tr("Reduzir (-)"), this);
+    auto* print_button = new QPushButton(tr("&Imprimir..."), this);
+    auto* pdf_button = new QPushButton(tr("Exportar &PDF..."), this);
+    auto* close_button = new QPushButton(tr("&Fechar"), this);
+    zoom_label_ = new QLabel(this);
+    zoom_in->setShortcut(QKeySequence::ZoomIn);
+    zoom_out->setShortcut(QKeySequence::ZoomOut);
+    tools->addWidget(zoom_out);
+    tools->addWidget(zoom_label_);
+    tools->addWidget(zoom_in);
+    tools->addStretch();
+    tools->addWidget(new QLabel(tr("%n página(s)", nullptr, static_cast<int>(doc_.pages.size())),
+                                this));
+    tools->addStretch();
+    tools->addWidget(print_button);
+    tools->addWidget(pdf_button);
+    tools->addWidget(close_button);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    pages_widget_ = new QWidget;
+    pages_layout_ = new QVBoxLayout(pages_widget_);
+    pages_layout_->setSpacing(12);
+    scroll_->setWidget(pages_widget_);
+    scroll_->setWidgetResizable(true);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(tools);
+    main->addWidget(scroll_, 1);
+
+    connect(zoom_in, &QPushButton::clicked, this, &ReportPreview::zoomIn);
+    connect(zoom_out, &QPushButton::clicked, this, &ReportPreview::zoomOut);
+    connect(print_button, &QPushButton::clicked, this, &ReportPreview::print);
+    connect(pdf_button, &QPushButton::clicked, this, &ReportPreview::exportPdf);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
+    renderPages();
+}
+
+void ReportPreview::setZoom(double zoom) {
+    zoom = std::clamp(zoom, 0.25, 4.0);
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    renderPages();
+}
+
+void ReportPreview::zoomIn() { setZoom(zoom_ * 1.25); }
+void ReportPreview::zoomOut() { setZoom(zoom_ / 1.25); }
+
+void ReportPreview::renderPages() {
+    while (QLayoutItem* item = pages_layout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const DocumentPage& page : doc_.pages) {
+        auto* label = new QLabel(pages_widget_);
+        label->setPixmap(QPixmap::fromImage(RenderPageImage(page, 96.0 * zoom_)));
+        label->setFrameShape(QFrame::Box);
+        pages_layout_->addWidget(label, 0, Qt::AlignHCenter);
+    }
+    zoom_label_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
+}
+
+void ReportPreview::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, static_cast<int>(doc_.pages.size()));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const Status s = PrintDocument(doc_, &printer);
+    if (!s.ok()) QMessageBox::critical(this, windowTitle(), QString::fromStdString(s.message()));
+}
+
+void ReportPreview::exportPdf() {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Exportar para PDF"), QString(),
+                                                      tr("Arquivos PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    const Status s = ExportPdf(doc_, path);
+    if (!s.ok()) QMessageBox::critical(this, windowTitle(), QString::fromStdString(s.message()));
+}
+
+}  // namespace zv::report

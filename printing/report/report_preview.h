@@ -1,0 +1,48 @@
+// ReportPreview: the window that shows a laid-out report before it is
+// printed: pages one under the other, zoom in and out, print through the
+// system's print dialog, export to PDF through a file dialog. All drawing
+// goes through report_paint.h, so what is seen is what is printed.
+#pragma once
+
+#include <QDialog>
+
+#include "printing/report/report_document.h"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zv::report {
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ReportPreview(Document doc, QWidget* parent = nullptr);
+
+    const Document& document() const { return doc_; }
+    double zoom() const { return zoom_; }
+    // 1.0 shows the paper at its real size on a 96 dpi screen; kept within
+    // 0.25 .. 4.
+    void setZoom(double zoom);
+
+public Q_SLOTS:
+    void zoomIn();
+    void zoomOut();
+    // Opens the print dialog and prints the chosen pages.
+    void print();
+    // Asks for a file name and writes the PDF there; failures are shown.
+    void exportPdf();
+
+private:
+    void renderPages();
+
+    Document doc_;
+    double zoom_ = 1.0;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* pages_widget_ = nullptr;
+    QVBoxLayout* pages_layout_ = nullptr;
+    QLabel* zoom_label_ = nullptr;
+};
+
+}  // namespace zv::report

@@ -1,0 +1,36 @@
+// Fonts and line breaking shared by the engine (which measures) and the
+// painter (which draws what was measured).
+//
+// Layouts name "Arial". Where no font of that family is installed (Debian),
+// Liberation Sans, which has the same metrics, is used instead. Fonts are
+// measured unhinted at 1200 dpi so that the measurement does not depend on a
+// screen; the painter draws the engine's lines and never breaks them again.
+//
+// REQUIRES: a QGuiApplication exists (the font database needs it).
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include "printing/report/report_layout.h"
+
+namespace zv::report {
+
+// The family actually used for `family`.
+QString ResolveFamily(const QString& family);
+
+// The font for `spec`; its point size is spec.size_pt.
+QFont MakeFont(const FontSpec& spec);
+
+// Distance between the baselines of two lines, in mm.
+double LineHeightMm(const FontSpec& spec);
+// Width of `text` on one line, in mm.
+double TextWidthMm(const QString& text, const FontSpec& spec);
+
+// Breaks `text` into lines no wider than `width_mm`: at line breaks in the
+// text always, and, when `wrap`, between words (inside a word only when the
+// word alone is too wide). Leading spaces of a paragraph are kept.
+QStringList BreakLines(const QString& text, const FontSpec& spec, double width_mm, bool wrap);
+
+}  // namespace zv::report
