@@ -1,5 +1,7 @@
 #include "app/SPrincipal.h"
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
@@ -27,7 +29,7 @@ namespace zv {
 namespace {
 
 const QColor kSkyBlue(166, 202, 240);
-const char kContato[] = "QZTAVU Sistemas  -  Suporte (31) 3000-0000";
+const char kContato[] = "Suporte QZTAVU (31) 3000-0000";
 
 TFrmPrincipal::CriaJanela& JanelaNotasServicos() {
     static TFrmPrincipal::CriaJanela cria;
@@ -45,6 +47,21 @@ std::function<Status(Sessao&)>& ImpressaoRegistrada() {
 QIcon Imagem(const char* nome) {
     InitImagensPrincipal();
     return QIcon(QStringLiteral(":/zv/principal/") + QLatin1String(nome) + QStringLiteral(".svg"));
+}
+
+// A large ribbon button shows its caption on two lines, broken at the blank
+// nearest the middle.
+QString DuasLinhas(const QString& texto) {
+    int melhor = -1;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (texto[i] == QLatin1Char(' ') &&
+            (melhor < 0 || std::abs(i - texto.size() / 2) < std::abs(melhor - texto.size() / 2)))
+            melhor = i;
+    }
+    if (melhor < 0) return texto;
+    QString out = texto;
+    out[melhor] = QLatin1Char('\n');
+    return out;
 }
 
 void AbreJanela(const TFrmPrincipal::CriaJanela& cria) {
@@ -102,7 +119,10 @@ QWidget* TFrmPrincipal::CriaRibbon() {
     dxRibbon1 = new QTabWidget(this);
     dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
     dxRibbon1->setFixedHeight(159);
+    // A style sheet stops the window's font from reaching the children, so it
+    // names the font again.
     dxRibbon1->setStyleSheet(QStringLiteral(
+        "* { font-family: Tahoma; font-size: 8pt; }"
         "QTabWidget::pane { border: 1px solid #8db2e3; background: #dfe9f5; }"
         "QTabBar::tab { background: #c4d8f0; border: 1px solid #8db2e3; padding: 3px 12px; }"
         "QTabBar::tab:selected { background: #dfe9f5; border-bottom-color: #dfe9f5; }"
@@ -112,6 +132,7 @@ QWidget* TFrmPrincipal::CriaRibbon() {
 
     auto acao = [this](const char* nome, const char* texto, const char* categoria, const char* imagem) {
         auto* a = new QAction(Imagem(imagem), QString::fromUtf8(texto), this);
+        a->setIconText(DuasLinhas(a->text()));
         a->setObjectName(QLatin1String(nome));
         a->setProperty("category", QLatin1String(categoria));
         return a;
@@ -163,6 +184,7 @@ QWidget* TFrmPrincipal::CriaBarraStatus() {
     barra->setObjectName(QStringLiteral("dxStatusBar1"));
     barra->setFixedHeight(27);
     barra->setStyleSheet(QStringLiteral(
+        "* { font-family: Tahoma; font-size: 8pt; }"
         "#dxStatusBar1 { background: #dfe9f5; border-top: 1px solid #8db2e3; }"
         "QFrame[painel=\"true\"] { border: 1px solid #a9c3e4; }"
         "QLabel { color: blue; border: none; }"));
@@ -186,8 +208,8 @@ QWidget* TFrmPrincipal::CriaBarraStatus() {
         auto* frame = new QFrame(barra);
         frame->setProperty("painel", true);
         auto* h = new QHBoxLayout(frame);
-        h->setContentsMargins(2, 0, 2, 0);
-        h->setSpacing(2);
+        h->setContentsMargins(0, 0, 1, 0);
+        h->setSpacing(1);
         if (painel[i].alinhamento & Qt::AlignRight) h->addStretch(1);
         if (painel[i].icone != nullptr) {
             auto* icone = new QLabel(frame);

@@ -6,12 +6,14 @@
 #include "app/SPrincipal.h"
 #include "app/linha_comando.h"
 #include "dialogs/msgAlerta.h"
+#include "dialogs/fontes.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/utiAguardeGeral.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VUZUZORIR"));
+    zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
 
     zv::TFrmPrincipal principal(zv::CaminhoPrograma(),

@@ -1,9 +1,13 @@
 // A company on a mapped drive for start-up tests: a scratch folder is drive
 // D: (ZAVEROVOD_DRIVE_D), holding SIS\QZTAVU.ini and the fixture company
-// copied to SIS\FIRMA1; the program lies at D:\SIS\VUZUZORIR.exe.
+// copied to SIS\FIRMA1; the program lies at D:\SIS\VUZUZORIR.exe. Windows
+// takes drive letters as they stand, so tests that use this are skipped
+// there (ZV_SKIP_SEM_MAPEAMENTO).
 #pragma once
 
-#include <cstdlib>
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +17,12 @@
 #include "data/dbf/dbf_file.h"
 #include "tests/testutil.h"
 
+#ifdef _WIN32
+#define ZV_SKIP_SEM_MAPEAMENTO() GTEST_SKIP() << "drive letters are not mapped on Windows"
+#else
+#define ZV_SKIP_SEM_MAPEAMENTO() (void)0
+#endif
+
 namespace zv::test {
 
 inline const char kPrograma[] = "D:\\SIS\\VUZUZORIR.exe";
@@ -20,10 +30,9 @@ inline const char kPrograma[] = "D:\\SIS\\VUZUZORIR.exe";
 class EmpresaTeste {
 public:
     EmpresaTeste() {
-        const char* old = std::getenv("ZAVEROVOD_DRIVE_D");
-        if (old != nullptr) old_drive_ = old;
-        had_drive_ = old != nullptr;
-        setenv("ZAVEROVOD_DRIVE_D", root_.str().c_str(), 1);
+        had_drive_ = qEnvironmentVariableIsSet("ZAVEROVOD_DRIVE_D");
+        old_drive_ = qgetenv("ZAVEROVOD_DRIVE_D");
+        qputenv("ZAVEROVOD_DRIVE_D", QByteArray::fromStdString(root_.str()));
         std::filesystem::create_directories(Firma());
         for (const auto& e : std::filesystem::directory_iterator(FixtureDir())) {
             std::filesystem::path dst = Firma() / e.path().filename();
@@ -36,9 +45,9 @@ public:
     ~EmpresaTeste() {
         SessaoPrograma() = Sessao();
         if (had_drive_)
-            setenv("ZAVEROVOD_DRIVE_D", old_drive_.c_str(), 1);
+            qputenv("ZAVEROVOD_DRIVE_D", old_drive_);
         else
-            unsetenv("ZAVEROVOD_DRIVE_D");
+            qunsetenv("ZAVEROVOD_DRIVE_D");
     }
 
     std::filesystem::path Root() const { return root_.path(); }
@@ -63,7 +72,7 @@ public:
 
 private:
     TempDir root_;
-    std::string old_drive_;
+    QByteArray old_drive_;
     bool had_drive_ = false;
 };
 

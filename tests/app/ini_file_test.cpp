@@ -99,6 +99,7 @@ TEST_F(IniFileTest, RefusedWritesLeaveTheFileAsItWas) {
 }
 
 TEST(IniFileDriveTest, WindowsFormPathReachesTheMappedDrive) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     test::EmpresaTeste empresa;
     IniFile ini("D:\\sis\\qztavu.INI");
     empresa.WriteIni("[CONECCAO]\r\nBDNome=D:\\SIS\\FIRMA1\\\r\n");

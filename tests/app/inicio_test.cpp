@@ -49,6 +49,8 @@ TEST(InicioTest, PathsFromTheProgramAndTheFolder) {
 
 class InicioEmpresaTest : public ::testing::Test {
 protected:
+    void SetUp() override { ZV_SKIP_SEM_MAPEAMENTO(); }
+
     ResultadoInicio Inicia(const Params& p, const std::string& programa = kPrograma) {
         return IniciaPrograma(programa, p, &SessaoPrograma(), &boxes_, passos_);
     }

@@ -25,6 +25,7 @@ using test::kPrograma;
 const std::array<std::string, 6> kRelatorio = {"\\SIS\\FIRMA1\\", "RELATORIO", "", "", "", ""};
 
 TEST(TFrmPrincipalTest, LayoutAndActions) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     EmpresaTeste empresa;
     test::ScriptedMessageBoxes boxes;
     TFrmPrincipal w(kPrograma, kRelatorio);
@@ -71,6 +72,7 @@ TEST(TFrmPrincipalTest, LayoutAndActions) {
 }
 
 TEST(TFrmPrincipalTest, FailedStartUpStillOpensWithThePlaceholders) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     EmpresaTeste empresa;
     test::ScriptedMessageBoxes boxes;
     TFrmPrincipal w(kPrograma, {"\\SIS\\NAOEXISTE\\", "RELATORIO", "", "", "", ""});
@@ -83,6 +85,7 @@ TEST(TFrmPrincipalTest, FailedStartUpStillOpensWithThePlaceholders) {
 }
 
 TEST(TFrmPrincipalTest, ShowsTheLogoAtItsOwnSize) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     EmpresaTeste empresa;
     test::ScriptedMessageBoxes boxes;
     std::filesystem::create_directories(empresa.Root() / "qz");
@@ -96,6 +99,7 @@ TEST(TFrmPrincipalTest, ShowsTheLogoAtItsOwnSize) {
 }
 
 TEST(TFrmPrincipalTest, PrintModelPromptStoresTheAnswer) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     EmpresaTeste empresa;
     test::ScriptedMessageBoxes boxes;
     TFrmPrincipal w(kPrograma, kRelatorio);
@@ -109,6 +113,7 @@ TEST(TFrmPrincipalTest, PrintModelPromptStoresTheAnswer) {
 }
 
 TEST(TFrmPrincipalTest, RegisteredWindowsOpenFromTheRibbon) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     EmpresaTeste empresa;
     test::ScriptedMessageBoxes boxes;
     int created = 0;
@@ -128,6 +133,7 @@ TEST(TFrmPrincipalTest, RegisteredWindowsOpenFromTheRibbon) {
 }
 
 TEST(TFrmPrincipalTest, PrintAndEndModeEnds) {
+    ZV_SKIP_SEM_MAPEAMENTO();
     EmpresaTeste empresa;
     test::ScriptedMessageBoxes boxes;
     std::string printed;
