@@ -294,12 +294,17 @@ public:
                 if (!group.keep_footer_with_data) break;
                 if (group.footer) tail += LayBand(*group.footer, state_, g, false).height;
             }
-            if (!Fits(row.height + tail) && has_body_) {
+            // A row too tall for any page is not moved off a page that holds
+            // only headers: it would overflow the next one just the same.
+            const double fresh = limit_ - (def_.page_header ? def_.page_header->height_mm : 0);
+            if (!Fits(row.height + tail) && has_body_ &&
+                (rows_on_page_ > 0 || row.height + tail <= fresh + kEpsilonMm)) {
                 NewPage(groups);
                 // The page number may appear in the row.
                 row = LayData(r, state_.line % 2 == 1);
             }
             Place(row, true);
+            ++rows_on_page_;
 
             for (int g = groups - 1; g >= first_closing; --g) {
                 const Group& group = def_.groups[g];
@@ -339,6 +344,7 @@ private:
         state_.page_number = static_cast<int>(doc_.pages.size());
         y_ = 0;
         has_body_ = false;
+        rows_on_page_ = 0;
         if (def_.page_header) {
             Place(LayBand(*def_.page_header, state_, static_cast<int>(def_.groups.size()), false),
                   false);
@@ -387,6 +393,7 @@ private:
     double content_h_ = 0, footer_h_ = 0, limit_ = 0;
     double y_ = 0;           // from the top margin
     bool has_body_ = false;  // anything but page header and repeated headers
+    int rows_on_page_ = 0;
 };
 
 namespace {
