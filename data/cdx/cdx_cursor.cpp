@@ -1,5 +1,7 @@
 #include "data/cdx/cdx_cursor.h"
 
+#include "data/cdx/cdx_file.h"
+
 #include "data/cdx/cdx_format.h"
 #include "data/cdx/cdx_tag.h"
 
@@ -33,7 +35,19 @@ Status CdxCursor::CountHop(int dir) {
     return Status::OK();
 }
 
+bool CdxCursor::Retryable(const Status& s) const {
+    return s.IsCorruption() && tag_->file_->writable() && !tag_->file_->updating();
+}
+
 Status CdxCursor::Load(const std::string& key, uint32_t recno) {
+    Status s = LoadOnce(key, recno);
+    if (!Retryable(s)) return s;
+    CdxUpdateScope lock(tag_->file_);
+    if (!lock.status().ok()) return s;
+    return LoadOnce(key, recno);
+}
+
+Status CdxCursor::LoadOnce(const std::string& key, uint32_t recno) {
     StartWalk();
     uint32_t page = 0;
     Node leaf;
@@ -48,26 +62,45 @@ Status CdxCursor::Load(const std::string& key, uint32_t recno) {
     return Status::OK();
 }
 
+// Finds `from` again for a retried move. The count of leaf moves goes on
+// from where it was: a loop of sibling links must still end the walk.
+Status CdxCursor::Reload(const CdxEntry& from) {
+    const uint64_t hops = hops_;
+    const int direction = direction_;
+    Status s = LoadOnce(from.key, from.recno);
+    hops_ = hops;
+    direction_ = direction;
+    return s;
+}
+
 Status CdxCursor::First() {
-    StartWalk();
-    std::vector<CdxTag::Step> path;
-    Status s = tag_->DescendEdge(false, &path);
-    if (!s.ok()) return Fail(s);
-    page_ = path.back().page;
-    leaf_ = std::move(path.back().node);
-    index_ = 0;
-    valid_ = true;
-    return StepRight();
+    Status s = EdgeOnce(false);
+    if (!Retryable(s)) return s;
+    CdxUpdateScope lock(tag_->file_);
+    if (!lock.status().ok()) return s;
+    return EdgeOnce(false);
 }
 
 Status CdxCursor::Last() {
+    Status s = EdgeOnce(true);
+    if (!Retryable(s)) return s;
+    CdxUpdateScope lock(tag_->file_);
+    if (!lock.status().ok()) return s;
+    return EdgeOnce(true);
+}
+
+Status CdxCursor::EdgeOnce(bool last) {
     StartWalk();
     std::vector<CdxTag::Step> path;
-    Status s = tag_->DescendEdge(true, &path);
+    Status s = tag_->DescendEdge(last, &path);
     if (!s.ok()) return Fail(s);
     page_ = path.back().page;
     leaf_ = std::move(path.back().node);
     valid_ = true;
+    if (!last) {
+        index_ = 0;
+        return StepRight();
+    }
     if (!leaf_.entries.empty()) {
         index_ = leaf_.entries.size() - 1;
         return Status::OK();
@@ -132,6 +165,19 @@ Status CdxCursor::Next() {
     bool same = true;
     ZV_RETURN_IF_ERROR(Refresh(&same));
     if (!same) return Status::OK();
+    if (index_ + 1 < leaf_.entries.size()) {
+        ++index_;
+        return Status::OK();
+    }
+    // Leaving the leaf: keep the entry to start again from under the lock.
+    const CdxEntry from = leaf_.entries[index_];
+    ++index_;
+    Status s = StepRight();
+    if (!Retryable(s)) return s;
+    CdxUpdateScope lock(tag_->file_);
+    if (!lock.status().ok()) return s;
+    ZV_RETURN_IF_ERROR(Reload(from));
+    if (!valid_ || leaf_.entries[index_] != from) return Status::OK();
     ++index_;
     return StepRight();
 }
@@ -141,6 +187,17 @@ Status CdxCursor::Prev() {
     bool same = true;
     ZV_RETURN_IF_ERROR(Refresh(&same));
     if (!same && !valid_) return Last();
+    if (index_ > 0) {
+        --index_;
+        return Status::OK();
+    }
+    const CdxEntry from = leaf_.entries[index_];
+    Status s = StepLeft();
+    if (!Retryable(s)) return s;
+    CdxUpdateScope lock(tag_->file_);
+    if (!lock.status().ok()) return s;
+    ZV_RETURN_IF_ERROR(Reload(from));
+    if (!valid_) return EdgeOnce(true);
     return StepLeft();
 }
 

@@ -11,6 +11,9 @@
 // leaves in one direction than the file has pages stops with Corruption,
 // so a loop of links never makes a caller's Next() loop run forever.
 //
+// A move that meets what looks like damage without holding the lock is
+// repeated once under the lock (see cdx_tag.h).
+//
 // A cursor is either on an entry (Valid()) or off the tag's ends. Moves that
 // run off an end leave it invalid and return OK; errors (Corruption,
 // IOError) also leave it invalid.
@@ -60,8 +63,15 @@ public:
 
 private:
     // Loads the leaf found by seeking (key, recno); valid_ when an entry
-    // is there.
+    // is there. Load() repeats LoadOnce() under the lock after Corruption.
     Status Load(const std::string& key, uint32_t recno);
+    Status LoadOnce(const std::string& key, uint32_t recno);
+    Status Reload(const CdxEntry& from);
+    // First (last = false) or last entry, without retrying.
+    Status EdgeOnce(bool last);
+    // True when `s` is Corruption met without the lock, which may be
+    // another program's change in progress: worth one more try under it.
+    bool Retryable(const Status& s) const;
     // Re-finds the current entry after the file changed. *same is false
     // when the entry is gone and the cursor stands on the next one.
     Status Refresh(bool* same);

@@ -189,11 +189,23 @@ Status CdxTag::WalkLeaves(Visit visit) {
     }
 }
 
+template <typename Read>
+Status CdxTag::RetryLocked(Read read) {
+    Status s = read();
+    if (!s.IsCorruption() || !file_->writable() || file_->updating()) return s;
+    CdxUpdateScope lock(file_);
+    if (!lock.status().ok()) return s;
+    return read();
+}
+
 Status CdxTag::Count(uint64_t* count) {
     uint64_t n = 0;
-    ZV_RETURN_IF_ERROR(WalkLeaves([&](const Node& leaf) {
-        n += leaf.entries.size();
-        return true;
+    ZV_RETURN_IF_ERROR(RetryLocked([&] {
+        n = 0;
+        return WalkLeaves([&](const Node& leaf) {
+            n += leaf.entries.size();
+            return true;
+        });
     }));
     *count = n;
     return Status::OK();
@@ -201,9 +213,12 @@ Status CdxTag::Count(uint64_t* count) {
 
 Status CdxTag::Entries(std::vector<CdxEntry>* out) {
     std::vector<CdxEntry> all;
-    ZV_RETURN_IF_ERROR(WalkLeaves([&](const Node& leaf) {
-        all.insert(all.end(), leaf.entries.begin(), leaf.entries.end());
-        return true;
+    ZV_RETURN_IF_ERROR(RetryLocked([&] {
+        all.clear();
+        return WalkLeaves([&](const Node& leaf) {
+            all.insert(all.end(), leaf.entries.begin(), leaf.entries.end());
+            return true;
+        });
     }));
     *out = std::move(all);
     return Status::OK();
@@ -212,15 +227,18 @@ Status CdxTag::Entries(std::vector<CdxEntry>* out) {
 Status CdxTag::FindRecord(uint32_t recno, std::string* key) {
     bool found = false;
     std::string k;
-    ZV_RETURN_IF_ERROR(WalkLeaves([&](const Node& leaf) {
-        for (const CdxEntry& e : leaf.entries) {
-            if (e.recno == recno) {
-                k = e.key;
-                found = true;
-                return false;
+    ZV_RETURN_IF_ERROR(RetryLocked([&] {
+        found = false;
+        return WalkLeaves([&](const Node& leaf) {
+            for (const CdxEntry& e : leaf.entries) {
+                if (e.recno == recno) {
+                    k = e.key;
+                    found = true;
+                    return false;
+                }
             }
-        }
-        return true;
+            return true;
+        });
     }));
     if (!found)
         return Status::NotFound("Registro " + std::to_string(recno) + " não está na " + label_ +

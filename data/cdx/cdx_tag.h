@@ -9,8 +9,11 @@
 // already (CdxFile::BeginUpdate()); see cdx_file.h for what other programs
 // see while pages change. Reads take no lock: without it, a read that meets
 // another program's change in progress may miss a key being moved, never
-// reads outside a page. Damaged pages give Corruption naming the file, the
-// tag and the page; no call crashes, loops or reads past a buffer on them.
+// reads outside a page. A read without the lock that meets what looks like
+// damage (a page being rewritten, a page freed meanwhile) is repeated once
+// under the lock, so only damage that is still there when nobody writes is
+// reported. Damaged pages give Corruption naming the file, the tag and the
+// page; no call crashes, loops or reads past a buffer on them.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +103,11 @@ private:
     Status WalkLeaves(Visit visit);
     // Pages limit for walks, from the file size (guards against loops).
     uint64_t MaxPages() const;
+    // Runs `read`; when it reports Corruption and the lock is free to take
+    // (writable handle, not locked yet), runs it once more under the lock.
+    // `read` must start from scratch each time.
+    template <typename Read>
+    Status RetryLocked(Read read);
 
     Status InsertLocked(const std::string& key, uint32_t recno, bool* added);
     Status DeleteLocked(const std::string& key, uint32_t recno);
