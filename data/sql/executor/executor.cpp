@@ -1,0 +1,366 @@
+#include "data/sql/executor/executor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "data/sql/executor/record_store.h"
+#include "data/sql/executor/table_reader.h"
+#include "data/sql/sql_error.h"
+#include "data/table/index_key.h"
+
+namespace zv::sql {
+namespace {
+
+bool Holds(BoundExpr* e, const EvalRow& row) {
+    Datum d;
+    e->Eval(row, &d);
+    return d.type == SqlType::kBool && d.boolean;
+}
+
+bool AllHold(const std::vector<BoundExpr*>& es, const EvalRow& row) {
+    for (BoundExpr* e : es)
+        if (!Holds(e, row)) return false;
+    return true;
+}
+
+// Hash-table key of a value, equal exactly when the values compare equal:
+// texts without trailing blanks, numbers by value.
+bool HashKey(const Datum& d, std::string* out) {
+    out->clear();
+    switch (d.type) {
+        case SqlType::kNull: return false;
+        case SqlType::kText: {
+            std::string_view t = d.text;
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+            out->push_back('T');
+            out->append(t);
+            return true;
+        }
+        case SqlType::kNumber: {
+            double v = d.number == 0 ? 0 : d.number;
+            out->push_back('N');
+            out->append(reinterpret_cast<const char*>(&v), sizeof v);
+            return true;
+        }
+        case SqlType::kDate:
+            out->push_back('D');
+            out->append(reinterpret_cast<const char*>(&d.date), sizeof d.date);
+            return true;
+        case SqlType::kBool:
+            out->push_back(d.boolean ? '1' : '0');
+            return true;
+    }
+    return false;
+}
+
+class Runner {
+public:
+    Runner(BoundStatement* st, Plan* plan) : st_(st), plan_(plan), n_(st->tables.size()) {
+        for (const BoundTable& t : st->tables) stores_.emplace_back(t.dbf->record_length());
+        recs_.assign(n_, nullptr);
+        row_.recs = recs_.data();
+    }
+
+    // Fills rows_ (n_ arena indexes per row).
+    void Run() {
+        if (plan_->always_empty) return;
+        RunDriver();
+        size_t bound = 1;
+        for (JoinStep& j : plan_->joins) {
+            RunJoin(j, bound);
+            ++bound;
+            if (rows_.empty()) break;
+        }
+    }
+
+    std::unique_ptr<ResultSet> Project(const std::vector<ColumnDeclaration>& declared) {
+        std::vector<ResultColumn> cols;
+        for (const OutputColumn& o : st_->outputs) {
+            ResultColumn c;
+            c.name = o.name;
+            c.type = o.expr->type == SqlType::kNull ? SqlType::kText : o.expr->type;
+            c.width = o.expr->width;
+            c.decimals = o.expr->decimals;
+            for (const ColumnDeclaration& d : declared) {
+                if (!SameName(d.name, o.name)) continue;
+                c.type = d.type;
+                c.width = d.width;
+                c.decimals = d.decimals;
+                c.declared = true;
+            }
+            cols.push_back(c);
+        }
+        size_t count = n_ ? rows_.size() / n_ : 0;
+        std::vector<std::vector<Cell>> out;
+        out.reserve(count);
+        for (size_t r = 0; r < count; ++r) {
+            Bind(&rows_[r * n_], n_);
+            std::vector<Cell> cells(cols.size());
+            for (size_t i = 0; i < cols.size(); ++i) {
+                Datum d;
+                st_->outputs[i].expr->Eval(row_, &d);
+                Cell& c = cells[i];
+                c.type = d.type;
+                switch (d.type) {
+                    case SqlType::kText: c.text.assign(d.text); break;
+                    case SqlType::kNumber: c.number = d.number; break;
+                    case SqlType::kDate: c.date = d.date; break;
+                    case SqlType::kBool: c.boolean = d.boolean; break;
+                    default: break;
+                }
+                if (cols[i].declared) ApplyDeclaration(cols[i], &c);
+            }
+            out.push_back(std::move(cells));
+        }
+        if (st_->distinct) Distinct(cols, &out);
+        if (!st_->order.empty()) Sort(&out);
+        // Hidden sort columns go.
+        size_t visible = 0;
+        for (const OutputColumn& o : st_->outputs) visible += !o.hidden;
+        if (visible < cols.size()) {
+            cols.resize(visible);
+            for (auto& r : out) r.resize(visible);
+        }
+        return std::make_unique<ResultSet>(std::move(cols), std::move(out));
+    }
+
+private:
+    static bool SameName(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'a' && x <= 'z') x = char(x - 32);
+            if (y >= 'a' && y <= 'z') y = char(y - 32);
+            if (x != y) return false;
+        }
+        return true;
+    }
+
+    // Points the evaluation row at the records of `idx` (first `k` slots).
+    void Bind(const uint32_t* idx, size_t k) {
+        for (size_t i = 0; i < n_; ++i) recs_[i] = i < k ? stores_[i].Get(idx[i]) : nullptr;
+    }
+
+    void RunDriver() {
+        DriverStep& d = plan_->driver;
+        DbfFile* dbf = st_->tables[0].dbf.get();
+        RecordStore& store = stores_[0];
+        auto take = [&](const char* rec) {
+            recs_[0] = rec;
+            if (!AllHold(d.filters, row_)) return;
+            uint32_t i = store.Add(rec);
+            rows_.push_back(i);
+            for (size_t k = 1; k < n_; ++k) rows_.push_back(kNoRecord);
+        };
+        if (!d.use_index) {
+            ScanTable(dbf, take);
+            return;
+        }
+        std::vector<uint32_t> recnos;
+        if (d.access.mode == IndexAccess::Mode::kRange) {
+            SeekRange(d.access.tag, d.access.low, d.access.high, &recnos);
+        } else {
+            for (const std::string& key : d.access.keys) SeekEqual(d.access.tag, key, &recnos);
+        }
+        std::vector<char> buf(dbf->record_length());
+        for (uint32_t recno : recnos)
+            if (ReadLive(dbf, recno, buf.data())) take(buf.data());
+    }
+
+    // Adds slot j.slot to every row of rows_.
+    void RunJoin(JoinStep& j, size_t bound) {
+        const size_t s = static_cast<size_t>(j.slot);
+        DbfFile* dbf = st_->tables[s].dbf.get();
+        RecordStore& store = stores_[s];
+        std::vector<uint32_t> out;
+        size_t count = rows_.size() / n_;
+
+        // Emits row r joined with candidate record `rec` (or a miss).
+        auto emit = [&](size_t r, uint32_t inner) {
+            size_t at = out.size();
+            out.insert(out.end(), rows_.begin() + r * n_, rows_.begin() + (r + 1) * n_);
+            out[at + s] = inner;
+        };
+        // Whether the candidate in the store at `inner` matches row r (rows
+        // already bound into row_); when the WHERE conjuncts fail, no row.
+        auto matches = [&](uint32_t inner) {
+            recs_[s] = store.Get(inner);
+            return AllHold(j.inner_filters, row_) && AllHold(j.match_filters, row_);
+        };
+        auto after_ok = [&]() { return AllHold(j.after_filters, row_); };
+
+        if (j.method == JoinStep::Method::kIndexLookup) {
+            std::vector<char> buf(dbf->record_length());
+            std::vector<uint32_t> recnos;
+            std::string key;
+            // Records already read for a key, so repeated keys read once.
+            std::unordered_map<std::string, std::vector<uint32_t>> seen;
+            for (size_t r = 0; r < count; ++r) {
+                Bind(&rows_[r * n_], bound);
+                Datum k;
+                j.probe->Eval(row_, &k);
+                std::vector<uint32_t>* cands = nullptr;
+                std::vector<uint32_t> none;
+                if (!k.is_null() && EncodeProbe(j.tag, k, &key)) {
+                    auto it = seen.find(key);
+                    if (it == seen.end()) {
+                        recnos.clear();
+                        SeekEqual(j.tag, key, &recnos);
+                        std::vector<uint32_t> ids;
+                        for (uint32_t recno : recnos)
+                            if (ReadLive(dbf, recno, buf.data())) ids.push_back(store.Add(buf.data()));
+                        it = seen.emplace(key, std::move(ids)).first;
+                    }
+                    cands = &it->second;
+                } else {
+                    cands = &none;
+                }
+                Combine(r, *cands, j, emit, matches, after_ok);
+            }
+        } else {
+            // Read the joined table once (its own conditions applied).
+            std::vector<uint32_t> all;
+            std::unordered_map<std::string, std::vector<uint32_t>> hash;
+            std::string hk;
+            for (size_t i = 0; i < n_; ++i) recs_[i] = nullptr;
+            ScanTable(dbf, [&](const char* rec) {
+                recs_[s] = rec;
+                if (!AllHold(j.inner_filters, row_)) return;
+                if (j.method == JoinStep::Method::kHash) {
+                    Datum k;
+                    j.build->Eval(row_, &k);
+                    if (!HashKey(k, &hk)) return;
+                    hash[hk].push_back(store.Add(rec));
+                } else {
+                    all.push_back(store.Add(rec));
+                }
+            });
+            std::vector<uint32_t> none;
+            for (size_t r = 0; r < count; ++r) {
+                Bind(&rows_[r * n_], bound);
+                const std::vector<uint32_t>* cands = &all;
+                if (j.method == JoinStep::Method::kHash) {
+                    Datum k;
+                    j.probe->Eval(row_, &k);
+                    cands = &none;
+                    if (HashKey(k, &hk)) {
+                        auto it = hash.find(hk);
+                        if (it != hash.end()) cands = &it->second;
+                    }
+                }
+                Combine(r, *cands, j, emit, matches, after_ok);
+            }
+        }
+        rows_ = std::move(out);
+    }
+
+    template <typename Emit, typename Matches, typename After>
+    void Combine(size_t r, const std::vector<uint32_t>& cands, const JoinStep& j, Emit& emit,
+                 Matches& matches, After& after_ok) {
+        bool any = false;
+        for (uint32_t inner : cands) {
+            if (!matches(inner)) continue;
+            any = true;
+            if (after_ok()) emit(r, inner);
+        }
+        if (!any && j.left) {
+            recs_[j.slot] = nullptr;
+            if (after_ok()) emit(r, kNoRecord);
+        }
+        recs_[j.slot] = nullptr;
+    }
+
+    static bool EncodeProbe(TableIndexes::Tag* tag, const Datum& v, std::string* out) {
+        ExprValue ev;
+        switch (tag->key->type()) {
+            case ExprType::kText:
+                if (v.type != SqlType::kText) return false;
+                ev.type = ExprType::kText;
+                ev.text = v.text;
+                break;
+            case ExprType::kNumber:
+                if (v.type != SqlType::kNumber) return false;
+                ev.type = ExprType::kNumber;
+                ev.number = v.number;
+                break;
+            case ExprType::kDate:
+                if (v.type != SqlType::kDate) return false;
+                ev.type = ExprType::kDate;
+                ev.date = Date::FromJulian(v.date);
+                break;
+            default: return false;
+        }
+        EncodeIndexKey(ev, tag->tag->key_length(), out);
+        return true;
+    }
+
+    static int CompareCells(const Cell& a, const Cell& b) {
+        if (a.type != b.type) {
+            if (a.type == SqlType::kNull) return -1;
+            if (b.type == SqlType::kNull) return 1;
+            return int(a.type) < int(b.type) ? -1 : 1;
+        }
+        Datum x, y;
+        x.type = y.type = a.type;
+        x.text = a.text; y.text = b.text;
+        x.number = a.number; y.number = b.number;
+        x.date = a.date; y.date = b.date;
+        x.boolean = a.boolean; y.boolean = b.boolean;
+        return a.type == SqlType::kNull ? 0 : CompareDatum(x, y);
+    }
+
+    void Sort(std::vector<std::vector<Cell>>* rows) {
+        const auto& keys = st_->order;
+        std::stable_sort(rows->begin(), rows->end(),
+                         [&](const std::vector<Cell>& a, const std::vector<Cell>& b) {
+                             for (const SortKey& k : keys) {
+                                 int c = CompareCells(a[k.column], b[k.column]);
+                                 if (c != 0) return k.descending ? c > 0 : c < 0;
+                             }
+                             return false;
+                         });
+    }
+
+    void Distinct(const std::vector<ResultColumn>& cols, std::vector<std::vector<Cell>>* rows) {
+        std::unordered_map<std::string, bool> seen;
+        std::vector<std::vector<Cell>> kept;
+        std::string key, part;
+        for (auto& r : *rows) {
+            key.clear();
+            for (size_t i = 0; i < cols.size(); ++i) {
+                Datum d;
+                d.type = r[i].type;
+                d.text = r[i].text;
+                d.number = r[i].number;
+                d.date = r[i].date;
+                d.boolean = r[i].boolean;
+                if (!HashKey(d, &part)) part = "0";
+                key += std::to_string(part.size());
+                key += ':';
+                key += part;
+            }
+            if (seen.emplace(key, true).second) kept.push_back(std::move(r));
+        }
+        *rows = std::move(kept);
+    }
+
+    BoundStatement* st_;
+    Plan* plan_;
+    size_t n_;
+    std::vector<RecordStore> stores_;
+    std::vector<const char*> recs_;
+    EvalRow row_;
+    std::vector<uint32_t> rows_;  // n_ indexes per row
+};
+
+}  // namespace
+
+std::unique_ptr<ResultSet> Execute(BoundStatement* st, Plan* plan,
+                                   const std::vector<ColumnDeclaration>& declared) {
+    Runner r(st, plan);
+    r.Run();
+    return r.Project(declared);
+}
+
+}  // namespace zv::sql

@@ -1,0 +1,64 @@
+// Plan: how a bound statement reads its tables.
+//
+// The FROM table is read first (the driver), by an index when a WHERE
+// condition on it is exactly a tag's key (=, IN, BETWEEN with constant
+// values), else by one scan of the file. Each join then adds its table to
+// every row so far, in statement order:
+//   kIndexLookup  a join key is exactly a tag's key: one seek per row;
+//   kHash         no usable tag: the joined table is read once into a hash
+//                 table keyed on its side of an equality, probed per row;
+//   kNestedLoop   no equality at all: the joined table is read once and
+//                 every row is tested against it (never two whole tables
+//                 read per row).
+// Every condition is still evaluated on the rows an index found, so an
+// index only narrows what is read.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/sql/binder/bound_statement.h"
+#include "data/table/table_indexes.h"
+
+namespace zv::sql {
+
+struct IndexAccess {
+    enum class Mode { kEqual, kRange };
+    Mode mode = Mode::kEqual;
+    TableIndexes::Tag* tag = nullptr;
+    std::vector<std::string> keys;  // kEqual: full-length keys (one per IN value)
+    std::string low, high;          // kRange: full-length keys, both included
+};
+
+struct DriverStep {
+    int slot = 0;
+    bool use_index = false;
+    IndexAccess access;
+    std::vector<BoundExpr*> filters;  // conjuncts on the driver alone
+};
+
+struct JoinStep {
+    enum class Method { kIndexLookup, kHash, kNestedLoop };
+    int slot = 0;
+    bool left = false;
+    Method method = Method::kHash;
+    TableIndexes::Tag* tag = nullptr;  // kIndexLookup
+    BoundExpr* probe = nullptr;        // key computed from the rows so far
+    BoundExpr* build = nullptr;        // kHash: key on the joined table
+    std::vector<BoundExpr*> inner_filters;  // joined table alone
+    std::vector<BoundExpr*> match_filters;  // need the row so far too
+    std::vector<BoundExpr*> after_filters;  // WHERE conjuncts checked after the join
+};
+
+struct Plan {
+    bool always_empty = false;  // a constant condition is false
+    DriverStep driver;
+    std::vector<JoinStep> joins;
+    // Index files opened for planning, per slot (null when none).
+    std::vector<std::unique_ptr<TableIndexes>> indexes;
+    // Human-readable summary, one line per step (for tests and support).
+    std::vector<std::string> explain;
+};
+
+}  // namespace zv::sql

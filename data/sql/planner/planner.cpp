@@ -1,0 +1,276 @@
+#include "data/sql/planner/planner.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "data/platform/path.h"
+#include "data/table/catalog.h"
+#include "data/table/index_key.h"
+#include "data/sql/sql_error.h"
+
+namespace zv::sql {
+namespace {
+
+std::string Squeeze(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ') continue;
+        out += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    }
+    return out;
+}
+
+bool FileExists(const std::string& path) {
+    std::filesystem::path host;
+    if (!HostPath(path, &host).ok()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(host, ec);
+}
+
+class Planner {
+public:
+    explicit Planner(BoundStatement* st) : st_(st) {
+        plan_.indexes.resize(st->tables.size());
+        opened_.resize(st->tables.size(), false);
+    }
+
+    Plan Make() {
+        const size_t n = st_->tables.size();
+        // WHERE conjuncts by the step after which all their tables are bound.
+        std::vector<std::vector<BoundExpr*>> where_at(n);
+        for (auto& c : st_->where) {
+            if (c->IsConstant()) {
+                if (!ConstantTrue(c.get())) plan_.always_empty = true;
+                continue;
+            }
+            where_at[LastSlot(c->tables)].push_back(c.get());
+        }
+        // Driver.
+        DriverStep& d = plan_.driver;
+        d.slot = 0;
+        d.filters = where_at[0];
+        ChooseDriverAccess(&d);
+        // Joins.
+        uint64_t bound = 1;
+        std::vector<std::vector<BoundExpr*>> deferred(n);  // ON conjuncts of inner joins naming later tables
+        for (size_t s = 1; s < n; ++s) {
+            BoundTable& t = st_->tables[s];
+            JoinStep j;
+            j.slot = static_cast<int>(s);
+            j.left = t.left_join;
+            uint64_t self = uint64_t{1} << s;
+            std::vector<BoundExpr*> keys;  // candidate equalities
+            for (auto& c : t.on) {
+                BoundExpr* e = c.get();
+                if (e->tables & ~(bound | self)) {
+                    if (j.left) ThrowAt(e->position, "a condição ON cita uma tabela juntada depois");
+                    deferred[LastSlot(e->tables)].push_back(e);
+                    continue;
+                }
+                if (e->tables == self) j.inner_filters.push_back(e);
+                else j.match_filters.push_back(e);
+                if (IsJoinEquality(e, self, bound)) keys.push_back(e);
+            }
+            for (BoundExpr* e : where_at[s]) {
+                if (!j.left && e->tables == self) j.inner_filters.push_back(e);
+                else j.after_filters.push_back(e);
+            }
+            for (BoundExpr* e : deferred[s]) j.after_filters.push_back(e);
+            ChooseJoinMethod(&j, keys, self);
+            plan_.joins.push_back(std::move(j));
+            bound |= self;
+        }
+        return std::move(plan_);
+    }
+
+private:
+    static size_t LastSlot(uint64_t mask) {
+        size_t last = 0;
+        for (size_t i = 0; i < 64; ++i)
+            if (mask & (uint64_t{1} << i)) last = i;
+        return last;
+    }
+
+    static bool ConstantTrue(BoundExpr* e) {
+        Datum d = EvalConstant(e);
+        return d.type == SqlType::kBool && d.boolean;
+    }
+
+    static bool IsJoinEquality(BoundExpr* e, uint64_t self, uint64_t bound) {
+        if (e->kind != BoundExpr::Kind::kCompare || e->op != "=") return false;
+        uint64_t a = e->args[0]->tables, b = e->args[1]->tables;
+        return (a == self && b && (b & ~bound) == 0) || (b == self && a && (a & ~bound) == 0);
+    }
+
+    TableIndexes* IndexesOf(int slot) {
+        if (opened_[slot]) return plan_.indexes[slot].get();
+        opened_[slot] = true;
+        BoundTable& t = st_->tables[slot];
+        std::vector<std::string> paths;
+        for (const std::string& f : IndexFilesFor(t.name)) {
+            std::string p = JoinPath(st_->folder, f);
+            if (FileExists(p)) paths.push_back(p);
+        }
+        if (t.dbf->has_structural_cdx()) {
+            std::string p = JoinPath(st_->folder, t.name + ".CDX");
+            if (FileExists(p)) paths.push_back(p);
+        }
+        if (paths.empty()) return nullptr;
+        std::unique_ptr<TableIndexes> idx;
+        if (!TableIndexes::Open(paths, *t.dbf, &idx).ok()) {
+            // Try the files one by one, keeping those this engine reads.
+            std::vector<std::string> good;
+            for (const std::string& p : paths) {
+                std::unique_ptr<TableIndexes> one;
+                if (TableIndexes::Open({p}, *t.dbf, &one).ok()) good.push_back(p);
+            }
+            if (good.empty() || !TableIndexes::Open(good, *t.dbf, &idx).ok()) return nullptr;
+        }
+        plan_.indexes[slot] = std::move(idx);
+        return plan_.indexes[slot].get();
+    }
+
+    // The tag whose key expression is exactly `col` (no FOR clause).
+    TableIndexes::Tag* TagFor(const ColumnExpr* col) {
+        TableIndexes* idx = IndexesOf(col->slot);
+        if (!idx) return nullptr;
+        for (TableIndexes::Tag& t : idx->tags()) {
+            if (t.for_clause) continue;
+            if (Squeeze(t.key->source()) == col->field.name) return &t;
+        }
+        return nullptr;
+    }
+
+    // Key bytes of `v` for `tag`; false when the types do not fit.
+    static bool EncodeKey(TableIndexes::Tag* tag, const Datum& v, std::string* out) {
+        ExprValue ev;
+        switch (tag->key->type()) {
+            case ExprType::kText:
+                if (v.type != SqlType::kText) return false;
+                ev.type = ExprType::kText;
+                ev.text = v.text;
+                break;
+            case ExprType::kNumber:
+                if (v.type != SqlType::kNumber) return false;
+                ev.type = ExprType::kNumber;
+                ev.number = v.number;
+                break;
+            case ExprType::kDate:
+                if (v.type != SqlType::kDate) return false;
+                ev.type = ExprType::kDate;
+                ev.date = Date::FromJulian(v.date);
+                break;
+            default: return false;
+        }
+        EncodeIndexKey(ev, tag->tag->key_length(), out);
+        return true;
+    }
+
+    const ColumnExpr* DriverKey(BoundExpr* e) {
+        const ColumnExpr* c = KeyColumn(e);
+        return (c && c->slot == 0) ? c : nullptr;
+    }
+
+    void ChooseDriverAccess(DriverStep* d) {
+        // Preference: equality, then IN, then BETWEEN.
+        for (int pass = 0; pass < 3 && !d->use_index; ++pass) {
+            for (BoundExpr* e : d->filters) {
+                if (pass == 0 && e->kind == BoundExpr::Kind::kCompare && e->op == "=") {
+                    for (int side = 0; side < 2; ++side) {
+                        const ColumnExpr* col = DriverKey(e->args[side].get());
+                        BoundExpr* other = e->args[1 - side].get();
+                        if (!col || !other->IsConstant()) continue;
+                        TableIndexes::Tag* tag = TagFor(col);
+                        std::string key;
+                        if (!tag || !EncodeKey(tag, EvalConstant(other), &key)) continue;
+                        d->use_index = true;
+                        d->access.tag = tag;
+                        d->access.mode = IndexAccess::Mode::kEqual;
+                        d->access.keys = {key};
+                        break;
+                    }
+                } else if (pass == 1 && e->kind == BoundExpr::Kind::kIn && !e->negated) {
+                    const ColumnExpr* col = DriverKey(e->args[0].get());
+                    if (!col) continue;
+                    TableIndexes::Tag* tag = TagFor(col);
+                    if (!tag) continue;
+                    std::vector<std::string> keys;
+                    bool ok = true;
+                    for (size_t i = 1; i < e->args.size() && ok; ++i) {
+                        std::string key;
+                        ok = e->args[i]->IsConstant() && EncodeKey(tag, EvalConstant(e->args[i].get()), &key);
+                        keys.push_back(key);
+                    }
+                    if (!ok) continue;
+                    std::sort(keys.begin(), keys.end());
+                    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+                    d->use_index = true;
+                    d->access.tag = tag;
+                    d->access.mode = IndexAccess::Mode::kEqual;
+                    d->access.keys = std::move(keys);
+                } else if (pass == 2 && e->kind == BoundExpr::Kind::kBetween && !e->negated) {
+                    const ColumnExpr* col = DriverKey(e->args[0].get());
+                    if (!col || !e->args[1]->IsConstant() || !e->args[2]->IsConstant()) continue;
+                    TableIndexes::Tag* tag = TagFor(col);
+                    std::string lo, hi;
+                    if (!tag || !EncodeKey(tag, EvalConstant(e->args[1].get()), &lo) ||
+                        !EncodeKey(tag, EvalConstant(e->args[2].get()), &hi))
+                        continue;
+                    d->use_index = true;
+                    d->access.tag = tag;
+                    d->access.mode = IndexAccess::Mode::kRange;
+                    d->access.low = lo;
+                    d->access.high = hi;
+                }
+                if (d->use_index) break;
+            }
+        }
+        const BoundTable& t = st_->tables[0];
+        plan_.explain.push_back(d->use_index ? t.name + ": índice " + d->access.tag->info.name
+                                             : t.name + ": leitura completa");
+    }
+
+    void ChooseJoinMethod(JoinStep* j, const std::vector<BoundExpr*>& keys, uint64_t self) {
+        const BoundTable& t = st_->tables[j->slot];
+        for (BoundExpr* e : keys) {
+            for (int side = 0; side < 2; ++side) {
+                BoundExpr* mine = e->args[side].get();
+                if (mine->tables != self) continue;
+                const ColumnExpr* col = KeyColumn(mine);
+                if (!col) continue;
+                TableIndexes::Tag* tag = TagFor(col);
+                if (!tag) continue;
+                SqlType want = tag->key->type() == ExprType::kText     ? SqlType::kText
+                               : tag->key->type() == ExprType::kNumber ? SqlType::kNumber
+                                                                       : SqlType::kDate;
+                if (e->args[1 - side]->type != want) continue;
+                j->method = JoinStep::Method::kIndexLookup;
+                j->tag = tag;
+                j->probe = e->args[1 - side].get();
+                plan_.explain.push_back(t.name + ": índice " + tag->info.name);
+                return;
+            }
+        }
+        if (!keys.empty()) {
+            BoundExpr* e = keys.front();
+            int side = e->args[0]->tables == self ? 0 : 1;
+            j->method = JoinStep::Method::kHash;
+            j->build = e->args[side].get();
+            j->probe = e->args[1 - side].get();
+            plan_.explain.push_back(t.name + ": hash");
+            return;
+        }
+        j->method = JoinStep::Method::kNestedLoop;
+        plan_.explain.push_back(t.name + ": laço");
+    }
+
+    BoundStatement* st_;
+    Plan plan_;
+    std::vector<bool> opened_;
+};
+
+}  // namespace
+
+Plan MakePlan(BoundStatement* st) { return Planner(st).Make(); }
+
+}  // namespace zv::sql
