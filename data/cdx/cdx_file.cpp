@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "data/cdx/cdx_format.h"
 #include "data/cdx/cdx_tag.h"
@@ -415,6 +416,29 @@ Status CdxFile::AllocPage(uint32_t* page) {
         return Damaged("lista de páginas livres aponta para " + Hex(next), "lista de tags", head);
     ZV_RETURN_IF_ERROR(WriteU32(cdx::kHdrFreeList, next));
     *page = head;
+    return Status::OK();
+}
+
+Status CdxFile::AllocPages(uint32_t count, std::vector<uint32_t>* pages) {
+    pages->clear();
+    uint32_t head = 0;
+    ZV_RETURN_IF_ERROR(ReadU32(cdx::kHdrFreeList, &head));
+    const uint32_t old_head = head;
+    std::unordered_set<uint32_t> taken;
+    while (pages->size() < count && head != 0 && head != kNoPage) {
+        if (!PagePointerOk(head) || !taken.insert(head).second)
+            return Damaged("lista de páginas livres aponta para " + Hex(head), "lista de tags",
+                           pages->empty() ? 0 : pages->back());
+        pages->push_back(head);
+        ZV_RETURN_IF_ERROR(ReadU32(head, &head));
+    }
+    if (head != old_head) ZV_RETURN_IF_ERROR(WriteU32(cdx::kHdrFreeList, head));
+    const uint32_t rest = count - static_cast<uint32_t>(pages->size());
+    if (rest > 0) {
+        uint32_t first = 0;
+        ZV_RETURN_IF_ERROR(AllocAtEnd(rest, &first));
+        for (uint32_t i = 0; i < rest; ++i) pages->push_back(first + i * kPageSize);
+    }
     return Status::OK();
 }
 

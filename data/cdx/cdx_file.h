@@ -202,6 +202,11 @@ private:
     // Takes a page from the free list or the end of the file.
     // REQUIRES: updating().
     Status AllocPage(uint32_t* page);
+    // Takes `count` pages: the whole free list or its first `count` pages,
+    // the rest consecutive at the end of the file. The list head is written
+    // once, before any of the pages is used.
+    // REQUIRES: updating().
+    Status AllocPages(uint32_t count, std::vector<uint32_t>* pages);
     // Reserves `count` consecutive pages at the end of the file.
     // REQUIRES: updating().
     Status AllocAtEnd(uint32_t count, uint32_t* first);

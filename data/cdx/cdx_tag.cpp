@@ -486,7 +486,7 @@ Status CdxTag::BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries, si
                          char pad, uint32_t* root) {
     if (entries.empty()) {
         uint32_t page = 0;
-        ZV_RETURN_IF_ERROR(file->AllocAtEnd(1, &page));
+        ZV_RETURN_IF_ERROR(file->AllocPage(&page));
         Node leaf;
         leaf.attr = cdx::kAttrRoot | cdx::kAttrLeaf;
         ZV_RETURN_IF_ERROR(file->WriteNode(page, leaf, key_length, pad));
@@ -515,18 +515,20 @@ Status CdxTag::BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries, si
         i = j;
     }
 
-    // Pages of one level are consecutive; they are written in large
-    // batches, lower levels before the level that points to them.
+    // Pages come from the free list first, then from the end of the file;
+    // runs of consecutive pages are written in large batches, each level
+    // before the level that points to it.
     std::string batch;
     uint64_t batch_at = 0;
     auto flush = [&]() -> Status {
         if (batch.empty()) return Status::OK();
         Status s = file->WriteRaw(batch_at, batch.data(), batch.size());
-        batch_at += batch.size();
         batch.clear();
         return s;
     };
-    auto add = [&](const Node& node) -> Status {
+    auto add = [&](const Node& node, uint32_t page) -> Status {
+        if (!batch.empty() && batch_at + batch.size() != page) ZV_RETURN_IF_ERROR(flush());
+        if (batch.empty()) batch_at = page;
         const size_t at = batch.size();
         batch.resize(at + kPageSize);
         if (!cdx::EncodeNode(node, key_length, pad, batch.data() + at))
@@ -535,44 +537,43 @@ Status CdxTag::BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries, si
         if (batch.size() >= (1u << 20)) return flush();
         return Status::OK();
     };
-
-    std::vector<Branch> level;
-    const size_t leaves = starts.size();
-    uint32_t first = 0;
-    ZV_RETURN_IF_ERROR(file->AllocAtEnd(static_cast<uint32_t>(leaves), &first));
-    batch_at = first;
-    for (size_t k = 0; k < leaves; ++k) {
-        Node leaf;
-        leaf.attr = cdx::kAttrLeaf | (leaves == 1 ? cdx::kAttrRoot : 0);
-        leaf.left = k == 0 ? kNoPage : first + static_cast<uint32_t>((k - 1) * kPageSize);
-        leaf.right = k + 1 == leaves ? kNoPage : first + static_cast<uint32_t>((k + 1) * kPageSize);
-        const size_t end = k + 1 == leaves ? n : starts[k + 1];
-        leaf.entries.assign(entries.begin() + starts[k], entries.begin() + end);
-        ZV_RETURN_IF_ERROR(add(leaf));
-        level.push_back(BranchFor(leaf, first + static_cast<uint32_t>(k * kPageSize)));
-    }
-    ZV_RETURN_IF_ERROR(flush());
-
-    const size_t per_node = cdx::MaxBranches(key_length);
-    while (level.size() > 1) {
-        const size_t count = (level.size() + per_node - 1) / per_node;
-        ZV_RETURN_IF_ERROR(file->AllocAtEnd(static_cast<uint32_t>(count), &first));
-        batch_at = first;
-        std::vector<Branch> up;
+    // Writes one level of nodes made by `fill` and returns their branches.
+    auto write_level = [&](size_t count, uint16_t attr, auto fill,
+                           std::vector<Branch>* up) -> Status {
+        std::vector<uint32_t> pages;
+        ZV_RETURN_IF_ERROR(file->AllocPages(static_cast<uint32_t>(count), &pages));
+        up->clear();
         for (size_t k = 0; k < count; ++k) {
             Node node;
-            node.attr = count == 1 ? cdx::kAttrRoot : 0;
-            node.left = k == 0 ? kNoPage : first + static_cast<uint32_t>((k - 1) * kPageSize);
-            node.right =
-                k + 1 == count ? kNoPage : first + static_cast<uint32_t>((k + 1) * kPageSize);
-            const size_t begin = k * per_node;
-            const size_t end = std::min(level.size(), begin + per_node);
-            node.branches.assign(level.begin() + begin, level.begin() + end);
-            ZV_RETURN_IF_ERROR(add(node));
-            up.push_back(BranchFor(node, first + static_cast<uint32_t>(k * kPageSize)));
+            node.attr = static_cast<uint16_t>(attr | (count == 1 ? cdx::kAttrRoot : 0));
+            node.left = k == 0 ? kNoPage : pages[k - 1];
+            node.right = k + 1 == count ? kNoPage : pages[k + 1];
+            fill(k, &node);
+            ZV_RETURN_IF_ERROR(add(node, pages[k]));
+            up->push_back(BranchFor(node, pages[k]));
         }
-        ZV_RETURN_IF_ERROR(flush());
-        level = std::move(up);
+        return flush();
+    };
+
+    std::vector<Branch> level;
+    ZV_RETURN_IF_ERROR(write_level(
+        starts.size(), cdx::kAttrLeaf,
+        [&](size_t k, Node* leaf) {
+            const size_t end = k + 1 == starts.size() ? n : starts[k + 1];
+            leaf->entries.assign(entries.begin() + starts[k], entries.begin() + end);
+        },
+        &level));
+    const size_t per_node = cdx::MaxBranches(key_length);
+    while (level.size() > 1) {
+        const std::vector<Branch> below = std::move(level);
+        ZV_RETURN_IF_ERROR(write_level(
+            (below.size() + per_node - 1) / per_node, 0,
+            [&](size_t k, Node* node) {
+                const size_t begin = k * per_node;
+                const size_t end = std::min(below.size(), begin + per_node);
+                node->branches.assign(below.begin() + begin, below.begin() + end);
+            },
+            &level));
     }
     *root = level[0].child;
     return Status::OK();

@@ -284,6 +284,10 @@ TEST(CdxBuild, RebuildKeepsTagAndReplacesKeys) {
     ExpectMatchesModel(tag.get(), Model(entries.begin(), entries.end()));
     const std::string bytes = ReadFile(dir.path() / "SIMOVITM.cdx");
     EXPECT_NE(cdx::GetU32(bytes.data() + cdx::kHdrFreeList), 0u);  // old pages freed
+    // A second rebuild takes its pages from those freed by the first.
+    ASSERT_TRUE(cdx->RebuildTag("SIMOVITM", CdxKeyKind::kCharacter, entries).ok());
+    EXPECT_EQ(ReadFile(dir.path() / "SIMOVITM.cdx").size(), bytes.size());
+    ExpectMatchesModel(tag.get(), Model(entries.begin(), entries.end()));
     std::vector<CdxTagInfo> tags;
     ASSERT_TRUE(cdx->ListTags(&tags).ok());
     EXPECT_EQ(tags[0].key_expr, "CODITM_MOV+DTOS(DATMOV)+TIPOMOV");
