@@ -139,7 +139,7 @@ LaidBand LayBand(const Band& band, const EngineState& state, int scope, bool odd
         const double across = turned ? box.w : box.h;
         Text& t = texts[i];
         t.line_h = LineHeightMm(box.font);
-        t.lines = BreakLines(text, box.font, along, box.word_wrap);
+        t.lines = BreakLines(text, box.font, along, box.word_wrap, 2 * box.padding_mm);
         if (box.can_grow && !turned) {
             laid.height = std::max(laid.height, box.y + t.lines.size() * t.line_h);
         } else {

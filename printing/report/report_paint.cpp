@@ -88,10 +88,13 @@ void PaintPage(QPainter* painter, const DocumentPage& page) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
+    // Backgrounds first, so that no fill hides a neighbour's frame line.
+    for (const PageItem& item : page.items) {
+        if (item.kind == PageItem::Kind::kFill) painter->fillRect(s.R(item.rect), item.color);
+    }
     for (const PageItem& item : page.items) {
         switch (item.kind) {
             case PageItem::Kind::kFill:
-                painter->fillRect(s.R(item.rect), item.color);
                 break;
             case PageItem::Kind::kFrame:
                 DrawFrame(painter, item, s);

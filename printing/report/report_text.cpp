@@ -56,7 +56,40 @@ double TextWidthMm(const QString& text, const FontSpec& spec) {
     return PxToMm(QFontMetricsF(MakeFont(spec), &MeasureDevice()).horizontalAdvance(text));
 }
 
-QStringList BreakLines(const QString& text, const FontSpec& spec, double width_mm, bool wrap) {
+namespace {
+
+// Lines of one paragraph laid out with `mode`.
+QStringList LayoutLines(const QString& paragraph, const QFont& font, double width_mm,
+                        QTextOption::WrapMode mode) {
+    QTextLayout layout(paragraph, font, const_cast<QImage*>(&MeasureDevice()));
+    QTextOption option;
+    option.setWrapMode(mode);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(MmToPx(width_mm));
+    }
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString piece = paragraph.mid(line.textStart(), line.textLength());
+        // Spaces where a line was broken are not printed; leading ones of the
+        // paragraph are.
+        if (i + 1 < layout.lineCount()) {
+            while (piece.endsWith(QLatin1Char(' '))) piece.chop(1);
+        }
+        lines << piece;
+    }
+    return lines;
+}
+
+}  // namespace
+
+QStringList BreakLines(const QString& text, const FontSpec& spec, double width_mm, bool wrap,
+                       double slack_mm) {
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -64,32 +97,20 @@ QStringList BreakLines(const QString& text, const FontSpec& spec, double width_m
     if (!wrap || width_mm <= 0) return paragraphs;
 
     const QFont font = MakeFont(spec);
+    const QFontMetricsF metrics(font, &MeasureDevice());
     QStringList lines;
     for (const QString& paragraph : paragraphs) {
         if (paragraph.isEmpty()) {
             lines << QString();
             continue;
         }
-        QTextLayout layout(paragraph, font, const_cast<QImage*>(&MeasureDevice()));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(MmToPx(width_mm));
-        }
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            // Spaces where a line was broken are not printed; leading ones
-            // of the paragraph are.
-            if (i + 1 < layout.lineCount()) {
-                while (piece.endsWith(QLatin1Char(' '))) piece.chop(1);
+        for (const QString& line : LayoutLines(paragraph, font, width_mm, QTextOption::WordWrap)) {
+            // A word too long even for the slack is cut where it must be.
+            if (PxToMm(metrics.horizontalAdvance(line.trimmed())) > width_mm + slack_mm) {
+                lines << LayoutLines(line, font, width_mm, QTextOption::WrapAnywhere);
+            } else {
+                lines << line;
             }
-            lines << piece;
         }
     }
     return lines;

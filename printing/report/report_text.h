@@ -28,9 +28,12 @@ double LineHeightMm(const FontSpec& spec);
 // Width of `text` on one line, in mm.
 double TextWidthMm(const QString& text, const FontSpec& spec);
 
-// Breaks `text` into lines no wider than `width_mm`: at line breaks in the
-// text always, and, when `wrap`, between words (inside a word only when the
-// word alone is too wide). Leading spaces of a paragraph are kept.
-QStringList BreakLines(const QString& text, const FontSpec& spec, double width_mm, bool wrap);
+// Breaks `text` into lines: at line breaks in the text always and, when
+// `wrap`, between words so that lines are no wider than `width_mm`. A single
+// word wider than that stays whole while it fits `width_mm + slack_mm` (the
+// box's padding), and is cut between letters beyond. Leading spaces of a
+// paragraph are kept, spaces at a break are dropped.
+QStringList BreakLines(const QString& text, const FontSpec& spec, double width_mm, bool wrap,
+                       double slack_mm = 0);
 
 }  // namespace zv::report

@@ -375,5 +375,25 @@ TEST(ReportTextTest, ArialIsDrawnWithAnInstalledMetricCompatibleFont) {
     EXPECT_NEAR(TextWidthMm("Recibo", FontSpec{}), 10.98, 0.05);
 }
 
+TEST(ReportTextTest, LineBreaking) {
+    FontSpec bold;
+    bold.bold = true;
+    // "PRESTADOR" in 10 pt bold is about 22.1 mm: kept whole in a 21.5 mm
+    // line with 1 mm of padding to spare, cut without it.
+    EXPECT_EQ(BreakLines("PRESTADOR \nDE \nSERVIÇOS", bold, 21.5, true, 1.0),
+              (QStringList{"PRESTADOR ", "DE ", "SERVIÇOS"}));
+    const QStringList cut = BreakLines("PRESTADOR", bold, 15, true, 1.0);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut.join(""), QString("PRESTADOR"));
+    // Leading spaces stay; the space at a break goes.
+    const QStringList words = BreakLines(" Duplicatas : 001/1 002/2 003/3", FontSpec{}, 25, true);
+    ASSERT_GE(words.size(), 2);
+    EXPECT_TRUE(words[0].startsWith(" Duplicatas"));
+    for (const QString& w : words) EXPECT_FALSE(w.endsWith(' ') && &w != &words.last());
+    EXPECT_EQ(words.join(" "), QString(" Duplicatas : 001/1 002/2 003/3"));
+    // Without wrapping only the line breaks of the text count.
+    EXPECT_EQ(BreakLines("a b c\r\nd", FontSpec{}, 1, false), (QStringList{"a b c", "d"}));
+}
+
 }  // namespace
 }  // namespace zv::report

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "printing/report/report_engine.h"
+#include "printing/report/report_paint.h"
+#include "printing/report/report_preview.h"
+#include "tests/printing/qstring_print.h"
+#include "tests/printing/report_test_util.h"
+
+namespace zv::report {
+namespace {
+
+using testing::MakeBand;
+using testing::TextBox;
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+struct Word {
+    QString text;
+    QRectF rect_mm;  // from the page's top-left corner
+    int page;
+};
+
+// Words of `pdf` with their boxes, as pdftotext -bbox reports them.
+// Returns false (and the test skips) when pdftotext is not installed.
+bool ReadWords(const QString& pdf, std::vector<Word>* words) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return false;
+    const QString html = pdf + ".html";
+    QProcess proc;
+    proc.start(tool, {"-bbox", pdf, html});
+    EXPECT_TRUE(proc.waitForFinished(30000));
+    EXPECT_EQ(proc.exitCode(), 0);
+    QFile f(html);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    int page = -1;
+    static const QRegularExpression re(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith("<page")) {
+            ++page;
+            continue;
+        }
+        const double x0 = m.captured(1).toDouble() / kPtPerMm, y0 = m.captured(2).toDouble() / kPtPerMm;
+        const double x1 = m.captured(3).toDouble() / kPtPerMm, y1 = m.captured(4).toDouble() / kPtPerMm;
+        words->push_back(Word{m.captured(5), QRectF(QPointF(x0, y0), QPointF(x1, y1)), page});
+    }
+    return true;
+}
+
+const Word* Find(const std::vector<Word>& words, const QString& text, int page = 0) {
+    for (const Word& w : words)
+        if (w.text == text && w.page == page) return &w;
+    return nullptr;
+}
+
+// Margins 10 mm; boxes at known places; two pages through a group.
+Document SampleDocument() {
+    PageDef page;
+    page.page_header = MakeBand(20, {TextBox(20, 5, 60, 5, "ALFA [#VALUE:EMPRESA]")});
+    Box right = TextBox(100, 5, 50, 5, "BETA");
+    right.halign = HAlign::kRight;
+    Box centred = TextBox(0, 12, 190, 6, "GAMA");
+    centred.halign = HAlign::kCenter;
+    centred.font.size_pt = 14;
+    centred.font.bold = true;
+    page.page_header->boxes.push_back(right);
+    page.page_header->boxes.push_back(centred);
+    Group group;
+    group.key = "[G]";
+    group.start_new_page = true;
+    page.groups.push_back(group);
+    Box value = TextBox(140, 0, 40, 5, "[V|N]");
+    value.halign = HAlign::kRight;
+    Box name = TextBox(0, 0, 100, 5, "Grupo [G]");
+    name.frame = Frame::All();
+    page.data = MakeBand(5, {name, value});
+    page.data.odd_row_fill = QColor(166, 202, 240);
+
+    MemoryDataSource data({"G", "V"});
+    data.AddRow({ReportValue::Text("UM"), ReportValue::Number(1234.5)});
+    data.AddRow({ReportValue::Text("DOIS"), ReportValue::Number(7)});
+    ReportValues values;
+    values.SetText("EMPRESA", "Recapadora");
+    Document doc;
+    EXPECT_TRUE(ReportEngine::Build(ReportLayout{{page}}, &data, values, QDate(2026, 1, 2), &doc).ok());
+    return doc;
+}
+
+TEST(ReportPdfTest, TextIsRealAndWhereTheLayoutPutsIt) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("amostra.pdf");
+    const Document doc = SampleDocument();
+    ASSERT_EQ(doc.pages.size(), 2u);
+    ASSERT_TRUE(ExportPdf(doc, pdf, "Amostra").ok());
+
+    std::vector<Word> words;
+    if (!ReadWords(pdf, &words)) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const double tol = 1.0;  // mm
+
+    // Left-aligned: box x + margin + padding; top of the text at the box's top.
+    const Word* alfa = Find(words, "ALFA");
+    ASSERT_TRUE(alfa);
+    EXPECT_NEAR(alfa->rect_mm.left(), 10 + 20 + 0.5, tol);
+    EXPECT_NEAR(alfa->rect_mm.top(), 10 + 5, tol);
+    ASSERT_TRUE(Find(words, "Recapadora"));
+
+    // Right-aligned: ends at the box's right edge less the padding.
+    const Word* beta = Find(words, "BETA");
+    ASSERT_TRUE(beta);
+    EXPECT_NEAR(beta->rect_mm.right(), 10 + 150 - 0.5, tol);
+    EXPECT_NEAR(beta->rect_mm.top(), 15, tol);
+
+    // Centred over the width inside the margins.
+    const Word* gama = Find(words, "GAMA");
+    ASSERT_TRUE(gama);
+    EXPECT_NEAR(gama->rect_mm.center().x(), 105, tol);
+    EXPECT_NEAR(gama->rect_mm.top(), 10 + 12, tol);
+    EXPECT_GT(gama->rect_mm.height(), alfa->rect_mm.height());  // 14 pt against 10 pt
+
+    // The data row of the second group on the second page, formatted.
+    const Word* dois = Find(words, "DOIS", 1);
+    ASSERT_TRUE(dois);
+    EXPECT_NEAR(dois->rect_mm.top(), 10 + 20, tol);
+    const Word* sete = Find(words, "7,00", 1);
+    ASSERT_TRUE(sete);
+    EXPECT_NEAR(sete->rect_mm.right(), 10 + 180 - 0.5, tol);
+    ASSERT_TRUE(Find(words, "1.234,50", 0));
+    EXPECT_FALSE(Find(words, "DOIS", 0));
+}
+
+TEST(ReportPdfTest, UnwritablePathIsAnError) {
+    QTemporaryDir dir;
+    const Document doc = SampleDocument();
+    const QString path = dir.filePath("nao/existe/relatorio.pdf");
+    const Status s = ExportPdf(doc, path);
+    EXPECT_TRUE(s.IsIOError());
+    EXPECT_EQ(s.message(), ("Não foi possível gravar o arquivo PDF " + path).toStdString());
+    EXPECT_TRUE(ExportPdf(Document{}, dir.filePath("vazio.pdf")).IsInvalidArgument());
+}
+
+TEST(ReportPaintTest, ImageShowsFillsFramesAndText) {
+    const Document doc = SampleDocument();
+    const double dpi = 100;
+    const QImage img = RenderPageImage(doc.pages[0], dpi);
+    EXPECT_EQ(img.width(), qRound(210 / 25.4 * dpi));
+    EXPECT_EQ(img.height(), qRound(297 / 25.4 * dpi));
+    auto px = [&](double x_mm, double y_mm) {
+        return img.pixelColor(qRound(x_mm / 25.4 * dpi), qRound(y_mm / 25.4 * dpi));
+    };
+    // The first row is odd: blue behind it, right of its text.
+    EXPECT_EQ(px(10 + 95, 10 + 20 + 2.5), QColor(166, 202, 240));
+    // Its frame's left side is dark; outside the boxes the page is white.
+    EXPECT_LT(px(10, 10 + 20 + 2.5).lightness(), 128);
+    EXPECT_EQ(px(200, 200), QColor(Qt::white));
+    // Some ink where "ALFA" is.
+    bool ink = false;
+    for (double x = 30.5; x < 38 && !ink; x += 0.2)
+        for (double y = 15; y < 19 && !ink; y += 0.2) ink = px(x, y).lightness() < 100;
+    EXPECT_TRUE(ink);
+}
+
+TEST(ReportPreviewTest, ShowsEveryPageAndZoomsWithinBounds) {
+    ReportPreview preview(SampleDocument());
+    auto page_labels = [&] {
+        int n = 0;
+        for (QLabel* l : preview.findChildren<QLabel*>())
+            if (!l->pixmap().isNull()) ++n;
+        return n;
+    };
+    EXPECT_EQ(page_labels(), 2);
+    EXPECT_EQ(preview.zoom(), 1.0);
+    preview.zoomIn();
+    EXPECT_DOUBLE_EQ(preview.zoom(), 1.25);
+    preview.setZoom(100);
+    EXPECT_EQ(preview.zoom(), 4.0);
+    preview.setZoom(0);
+    EXPECT_EQ(preview.zoom(), 0.25);
+    EXPECT_EQ(page_labels(), 2);
+    int widest = 0;
+    for (QLabel* l : preview.findChildren<QLabel*>())
+        if (!l->pixmap().isNull()) widest = std::max(widest, l->pixmap().width());
+    EXPECT_EQ(widest, qRound(210 / 25.4 * 96 * 0.25));
+}
+
+}  // namespace
+}  // namespace zv::report
