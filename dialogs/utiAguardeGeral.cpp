@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 
 #include "dialogs/ebotoes2.h"
@@ -68,6 +69,11 @@ TfrmAguarde::TfrmAguarde(QWidget* owner) : QWidget(owner, Qt::Tool) {
     tmr1->setInterval(3000);
     connect(tmr1, &QTimer::timeout, this, &TfrmAguarde::tmr1Timer);
     tmr1->start();
+
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
 
     FormCreate();
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "app/linha_comando.h"
 #include "app/sessao.h"
 #include "tests/app/empresa_teste.h"
 #include "tests/dialogs/scripted_message_boxes.h"
@@ -46,6 +47,29 @@ TEST(InicioTest, PathsFromTheProgramAndTheFolder) {
     // Characters, not bytes.
     EXPECT_EQ(CaminhoIni("D:\\SÃO\\X.exe"), "D:\\SÃO\\QZTAVU.ini");
 }
+
+TEST(InicioTest, CommandLineParameters) {
+    EXPECT_EQ(ParametrosLinhaComando({"prog"}), (Params{}));
+    EXPECT_EQ(ParametrosLinhaComando({"prog", "\\SIS\\FIRMA1\\", "5334"}),
+              (Params{"\\SIS\\FIRMA1\\", "5334", "", "", "", ""}));
+    EXPECT_EQ(ParametrosLinhaComando({"prog", "1", "2", "3", "4", "5", "6", "7"}),
+              (Params{"1", "2", "3", "4", "5", "6"}));
+}
+
+#ifndef _WIN32
+TEST(InicioTest, ProgramPathOnHostsWithoutDriveLetters) {
+    const QByteArray old = qgetenv("ZAVEROVOD_PROGRAMA");
+    qunsetenv("ZAVEROVOD_PROGRAMA");
+    EXPECT_EQ(CaminhoPrograma(), "D:\\SIS\\VUZUZORIR.exe");
+    qputenv("ZAVEROVOD_PROGRAMA", "C:\\Program Files\\X\\VUZUZORIR.exe");
+    EXPECT_EQ(CaminhoPrograma(), "C:\\Program Files\\X\\VUZUZORIR.exe");
+    EXPECT_EQ(CaminhoIni(CaminhoPrograma()), "C:\\ProgQZTAVU.ini");
+    if (old.isNull())
+        qunsetenv("ZAVEROVOD_PROGRAMA");
+    else
+        qputenv("ZAVEROVOD_PROGRAMA", old);
+}
+#endif
 
 class InicioEmpresaTest : public ::testing::Test {
 protected:
