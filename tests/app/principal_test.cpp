@@ -71,17 +71,39 @@ TEST(TFrmPrincipalTest, LayoutAndActions) {
     EXPECT_FALSE(w.Encerrar());
 }
 
-TEST(TFrmPrincipalTest, FailedStartUpStillOpensWithThePlaceholders) {
+TEST(TFrmPrincipalTest, FailedStartUpShowsTheMessageAndTheWindowStillOpens) {
     ZV_SKIP_SEM_MAPEAMENTO();
-    EmpresaTeste empresa;
-    test::ScriptedMessageBoxes boxes;
-    TFrmPrincipal w(kPrograma, {"\\SIS\\NAOEXISTE\\", "RELATORIO", "", "", "", ""});
-    EXPECT_EQ(boxes.Kinds(), QStringList{"error"});
-    EXPECT_EQ(w.PanelText(0), QStringLiteral("01/01/2010"));
-    EXPECT_EQ(w.PanelText(1), QStringLiteral("13:00"));
-    EXPECT_EQ(w.PanelText(2), QStringLiteral("FIRMA1"));
-    EXPECT_FALSE(w.Encerrar());
-    EXPECT_TRUE(w.actConf->isEnabled());
+    struct Case {
+        const char* name;
+        const char* pasta;
+        bool sem_nfes;
+        const char* message_part;
+        const char* empresa;  // panel 2 afterwards
+    };
+    const Case cases[] = {
+        // Before the company data: the placeholders stay.
+        {"missing folder", "\\SIS\\NAOEXISTE\\", false, "NAOEXISTE", "FIRMA1"},
+        // After the company data: the company is shown.
+        {"SINFSERV without NFES", "\\SIS\\FIRMA1\\", true, "NFES", "RECAUCHUTADORA ALTEROSA DE PNEUS LTDA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmpresaTeste empresa;
+        if (c.sem_nfes) empresa.SinfServSem("NFES");
+        test::ScriptedMessageBoxes boxes;
+        TFrmPrincipal w(kPrograma, {c.pasta, "RELATORIO", "", "", "", ""});
+        ASSERT_EQ(boxes.Kinds(), QStringList{"error"});
+        EXPECT_TRUE(boxes.shown[0].text.contains(QLatin1String(c.message_part)));
+        EXPECT_EQ(w.PanelText(2), QString::fromUtf8(c.empresa));
+        if (!c.sem_nfes) {
+            EXPECT_EQ(w.PanelText(0), QStringLiteral("01/01/2010"));
+            EXPECT_EQ(w.PanelText(1), QStringLiteral("13:00"));
+        }
+        EXPECT_FALSE(w.Encerrar());
+        EXPECT_TRUE(w.actConf->isEnabled());
+        w.show();
+        EXPECT_TRUE(w.isVisible());
+    }
 }
 
 TEST(TFrmPrincipalTest, ShowsTheLogoAtItsOwnSize) {
