@@ -24,6 +24,7 @@ struct EngineState {
     QHash<QString, int> columns;  // upper-case name -> index
     std::vector<std::vector<ReportValue>> rows;
     int row = -1;  // current row, -1 before the first
+    int page_row = -1;  // row current when the page began
     int page_number = 0;
     int line = 0;
     // Aggregates per level: groups 0..n-1, then n for the whole report.
@@ -39,7 +40,8 @@ struct EngineState {
         ZV_RETURN_IF_ERROR(ParseTemplate(text, &pieces));
         for (const TemplatePiece& p : pieces) {
             using K = TemplatePiece::Kind;
-            if ((p.kind == K::kField || p.kind == K::kSum) && Column(p.text) < 0) {
+            if ((p.kind == K::kField || p.kind == K::kSum || p.kind == K::kFirst) &&
+                Column(p.text) < 0) {
                 return Status::InvalidArgument(
                     QStringLiteral("Campo desconhecido no relatório: %1").arg(p.text).toStdString());
             }
@@ -76,6 +78,7 @@ struct EngineState {
                 case TemplatePiece::Kind::kPages: out += kPagesMark; break;
                 case TemplatePiece::Kind::kToday: out += FormatDateBr(today); break;
                 case TemplatePiece::Kind::kLine: out += QString::number(line); break;
+                case TemplatePiece::Kind::kFirst: out += ctx.FirstOnPage(p.text).ToString(f); break;
             }
         }
         return out;
@@ -88,6 +91,14 @@ ReportValue BoxContext::Field(const QString& name) const {
     }
     const int c = state_->Column(name);
     return c < 0 ? ReportValue() : state_->rows[state_->row][c];
+}
+
+ReportValue BoxContext::FirstOnPage(const QString& name) const {
+    if (!state_ || state_->page_row < 0 || state_->page_row >= static_cast<int>(state_->rows.size())) {
+        return ReportValue();
+    }
+    const int c = state_->Column(name);
+    return c < 0 ? ReportValue() : state_->rows[state_->page_row][c];
 }
 
 ReportValue BoxContext::Value(const QString& name) const {
@@ -140,6 +151,13 @@ LaidBand LayBand(const Band& band, const EngineState& state, int scope, bool odd
         Text& t = texts[i];
         t.line_h = LineHeightMm(box.font);
         t.lines = BreakLines(text, box.font, along, box.word_wrap, 2 * box.padding_mm);
+        if (!box.fill_to_end.isNull() && !t.lines.isEmpty()) {
+            const double step = TextWidthMm(QString(box.fill_to_end), box.font);
+            const double room = along - TextWidthMm(t.lines.last(), box.font);
+            if (step > 0 && room > 0) {
+                t.lines.last() += QString(static_cast<int>(std::floor(room / step)), box.fill_to_end);
+            }
+        }
         if (box.can_grow && !turned) {
             laid.height = std::max(laid.height, box.y + t.lines.size() * t.line_h);
         } else {
@@ -342,6 +360,7 @@ private:
         page.height_mm = def_.height_mm;
         doc_.pages.push_back(std::move(page));
         state_.page_number = static_cast<int>(doc_.pages.size());
+        state_.page_row = state_.row;
         y_ = 0;
         has_body_ = false;
         rows_on_page_ = 0;

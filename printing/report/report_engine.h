@@ -59,6 +59,8 @@ public:
     int Count() const;
     int PageNumber() const;
     int Line() const;  // row number within the innermost group, from 1
+    // The field on the row that was current when the page began.
+    ReportValue FirstOnPage(const QString& name) const;
     QDate Today() const;
 
 private:

@@ -32,6 +32,8 @@
 //   [#PAGES]         the number of pages of the whole report
 //   [#TODAY]         the printing date (dd/MM/yyyy)
 //   [#LINE]          the row's number within its innermost group, from 1
+//   [#FIRST:FIELD]   the field as it was on the first row of the page (the
+//                    row current when the page began; also |N …)
 //   [[               a literal "["
 // When a box has `compute`, its result is the text instead (for texts the
 // template cannot say, e.g. a formatted CNPJ); it receives the same context.
@@ -94,6 +96,9 @@ struct Box {
     // The box's height follows its band's final height (frames, column rules).
     bool stretch = false;
     double padding_mm = 0.5;  // left and right, inside the box
+    // When set, the last line is filled with this character up to the end of
+    // the box ("Desconto......", an amount in words followed by "###").
+    QChar fill_to_end;
 
     Frame frame;
     QColor fill;  // invalid: no background

@@ -55,7 +55,7 @@ Status ParseTemplate(const QString& text, std::vector<TemplatePiece>* pieces) {
             } kWords[] = {{"VALUE", K::kValue, true}, {"SUM", K::kSum, true},
                           {"COUNT", K::kCount, false}, {"PAGE", K::kPage, false},
                           {"PAGES", K::kPages, false}, {"TODAY", K::kToday, false},
-                          {"LINE", K::kLine, false}};
+                          {"LINE", K::kLine, false},  {"FIRST", K::kFirst, true}};
             bool known = false;
             for (const auto& w : kWords) {
                 if (word != QLatin1String(w.word)) continue;

@@ -11,7 +11,7 @@
 namespace zv::report {
 
 struct TemplatePiece {
-    enum class Kind { kLiteral, kField, kValue, kSum, kCount, kPage, kPages, kToday, kLine };
+    enum class Kind { kLiteral, kField, kValue, kSum, kCount, kPage, kPages, kToday, kLine, kFirst };
     Kind kind = Kind::kLiteral;
     QString text;  // the literal, or the field/value name
     std::optional<Format> format;

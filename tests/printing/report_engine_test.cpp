@@ -31,7 +31,7 @@ MemoryDataSource Lines(const std::vector<int>& lines_per_rps) {
 }
 
 // A4, margins 10: page header 10 mm, page footer 5 mm, so 262 mm for the
-// body; one group per RPS with a 20 mm header and a 30 mm footer; rows 10 mm.
+// bands between them (the body ends 272 mm below the top margin); one group per RPS with a 20 mm header and a 30 mm footer; rows 10 mm.
 PageDef RpsPage() {
     PageDef page;
     page.name = "Page1";
@@ -127,8 +127,8 @@ TEST(ReportEngineTest, OddRowsHaveTheBackgroundCountedPerGroup) {
 }
 
 TEST(ReportEngineTest, FooterIsKeptWithTheLastRow) {
-    // The 23rd line would end exactly at the limit, leaving no room for the
-    // 30 mm footer: it goes to the next page with the footer.
+    // The 23rd line fits (it ends 260 mm down, of 272) but leaves no room for
+    // the 30 mm footer: it goes to the next page with the footer.
     Document doc;
     ASSERT_TRUE(BuildOne(RpsPage(), Lines({23}), &doc).ok());
     ASSERT_EQ(doc.pages.size(), 2u);
@@ -373,6 +373,58 @@ TEST(ReportTextTest, ArialIsDrawnWithAnInstalledMetricCompatibleFont) {
     // Arial's advance widths (R 722, e 556, c 500, i 222, b 556, o 556 per
     // 1000 em) at 10 pt: 31.12 pt = 10.98 mm.
     EXPECT_NEAR(TextWidthMm("Recibo", FontSpec{}), 10.98, 0.05);
+}
+
+TEST(ReportEngineTest, PageValuesFromTheFirstRowOfThePage) {
+    // The page footer shows the first row of its page, not the last.
+    PageDef page = RpsPage();
+    page.page_footer->boxes[0].text = "Primeira [#FIRST:DESCR] [#FIRST:VALOR|M]";
+    Document doc;
+    ASSERT_TRUE(BuildOne(page, Lines({2, 30}), &doc).ok());
+    ASSERT_EQ(doc.pages.size(), 3u);
+    EXPECT_TRUE(FindText(doc.pages[0], "Primeira Servico 1-1 R$ 10,50"));
+    EXPECT_TRUE(FindText(doc.pages[1], "Primeira Servico 2-1 R$ 10,50"));
+    EXPECT_TRUE(FindText(doc.pages[2], "Primeira Servico 2-25 R$ 262,50"));
+}
+
+TEST(ReportEngineTest, GroupHeaderIsKeptWithItsFirstRow) {
+    // Groups without page breaks: after 22 lines of the first RPS 22 mm are
+    // left, room for the second's header (20) but not for it and its first
+    // line (30).
+    PageDef page = RpsPage();
+    page.groups[0].start_new_page = false;
+    page.groups[0].footer.reset();
+    Document doc;
+    ASSERT_TRUE(BuildOne(page, Lines({22, 1}), &doc).ok());
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_TRUE(FindText(doc.pages[0], "Servico 1-22"));
+    EXPECT_FALSE(FindText(doc.pages[0], "RPS 000002"));
+    EXPECT_TRUE(FindText(doc.pages[1], "RPS 000002"));
+    EXPECT_TRUE(FindText(doc.pages[1], "Servico 2-1"));
+}
+
+TEST(ReportEngineTest, FillToTheEndOfTheBox) {
+    PageDef page;
+    Box words = TextBox(0, 0, 60, 10, "[DESCR]  ");
+    words.fill_to_end = '#';
+    Box dots = TextBox(0, 10, 40, 5, "Desconto");
+    dots.fill_to_end = '.';
+    page.data = MakeBand(20, {words, dots});
+    MemoryDataSource data({"DESCR"});
+    data.AddRow({ReportValue::Text("UM MIL E QUINHENTOS REAIS")});
+    Document doc;
+    ASSERT_TRUE(BuildOne(page, std::move(data), &doc).ok());
+    for (const char* start : {"UM MIL", "Desconto"}) {
+        const PageItem* item = FindText(doc.pages[0], start);
+        ASSERT_TRUE(item);
+        const QString last = item->lines.last();
+        const double inner = item->rect.width() - 1.0;
+        const double w = TextWidthMm(last, item->font);
+        EXPECT_LE(w, inner + 1e-6) << last.toStdString();
+        EXPECT_GT(w, inner - TextWidthMm(last.right(1), item->font)) << last.toStdString();
+    }
+    EXPECT_TRUE(FindText(doc.pages[0], "REAIS  #"));
+    EXPECT_TRUE(FindText(doc.pages[0], "Desconto..."));
 }
 
 TEST(ReportTextTest, LineBreaking) {

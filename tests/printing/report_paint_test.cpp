@@ -11,6 +11,9 @@
 #include "printing/report/report_engine.h"
 #include "printing/report/report_paint.h"
 #include "printing/report/report_preview.h"
+#include "printing/report/report_text.h"
+
+#include <QPrinter>
 #include "tests/printing/qstring_print.h"
 #include "tests/printing/report_test_util.h"
 
@@ -146,6 +149,26 @@ TEST(ReportPdfTest, UnwritablePathIsAnError) {
     EXPECT_TRUE(s.IsIOError());
     EXPECT_EQ(s.message(), ("Não foi possível gravar o arquivo PDF " + path).toStdString());
     EXPECT_TRUE(ExportPdf(Document{}, dir.filePath("vazio.pdf")).IsInvalidArgument());
+}
+
+TEST(ReportPdfTest, PrinterGetsTheChosenPages) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("impressora.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    ASSERT_TRUE(PrintDocument(SampleDocument(), &printer).ok());
+    std::vector<Word> words;
+    if (!ReadWords(pdf, &words)) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // Only the second page, drawn from the paper's corner as in the PDF export.
+    EXPECT_FALSE(Find(words, "UM", 0));
+    const Word* dois = Find(words, "DOIS", 0);
+    ASSERT_TRUE(dois);
+    EXPECT_NEAR(dois->rect_mm.top(), 10 + 20, 1.0);
+    EXPECT_NEAR(dois->rect_mm.left(), 10 + 0.5 + TextWidthMm("Grupo ", FontSpec{}), 1.0);
+    EXPECT_FALSE(Find(words, "DOIS", 1));
 }
 
 TEST(ReportPaintTest, ImageShowsFillsFramesAndText) {
