@@ -61,13 +61,13 @@ public:
     void SinfServSem(const std::string& field) const {
         std::unique_ptr<DbfFile> original;
         ASSERT_TRUE(DbfFile::OpenReadOnly((FixtureDir() / "SINFSERV.dbf").string(), &original).ok());
-        std::vector<DbfFieldSpec> specs;
+        std::vector<DbfFieldSpec> campos;
         for (const DbfField& f : original->fields())
-            if (f.name != field) specs.push_back({f.name, f.type, f.length, f.decimals});
+            if (f.name != field) campos.push_back({f.name, f.type, f.length, f.decimals});
         original.reset();
         std::filesystem::remove(Firma() / "SINFSERV.dbf");
         std::unique_ptr<DbfFile> created;
-        ASSERT_TRUE(DbfFile::Create((Firma() / "SINFSERV.dbf").string(), 0x03, specs, false, &created).ok());
+        ASSERT_TRUE(DbfFile::Create((Firma() / "SINFSERV.dbf").string(), 0x03, campos, false, &created).ok());
     }
 
 private:
