@@ -22,7 +22,7 @@ void CdxCursor::StartWalk() {
     generation_ = tag_->file_->generation_;
     hops_ = 0;
     direction_ = 0;
-    max_hops_ = tag_->MaxPages();
+    max_hops_ = 0;  // found on the first move to a sibling
 }
 
 Status CdxCursor::CountHop(int dir) {
@@ -30,6 +30,7 @@ Status CdxCursor::CountHop(int dir) {
         direction_ = dir;
         hops_ = 0;
     }
+    if (max_hops_ == 0) max_hops_ = tag_->MaxPages();
     if (++hops_ > max_hops_)
         return tag_->file_->Damaged("ciclo nos ponteiros de irmãos", tag_->label_, page_);
     return Status::OK();

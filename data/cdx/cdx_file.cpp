@@ -344,15 +344,20 @@ Status CdxFile::CheckPointer(uint32_t page, uint32_t from, const std::string& ta
     return Status::OK();
 }
 
-Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
-                         char pad, cdx::Node* node) {
+Status CdxFile::ReadPage(uint32_t page, uint32_t from, const std::string& tag, char* buf) {
     if (page % kPageSize != 0 || page < kHeaderSize)
         return Damaged("ponteiro de página " + Hex(page) + " inválido", tag, from);
-    char buf[kPageSize];
     size_t got = 0;
     ZV_RETURN_IF_ERROR(file_->ReadAt(page, kPageSize, buf, &got));
     if (got < kPageSize)
         return Damaged("ponteiro de página " + Hex(page) + " fora do arquivo", tag, from);
+    return Status::OK();
+}
+
+Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
+                         char pad, cdx::Node* node) {
+    char buf[kPageSize];
+    ZV_RETURN_IF_ERROR(ReadPage(page, from, tag, buf));
     const std::string err = cdx::DecodeNode(buf, key_length, pad, node);
     if (!err.empty()) return Damaged(err, tag, page);
     return Status::OK();

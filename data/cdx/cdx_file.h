@@ -193,6 +193,8 @@ private:
     // header) that held the pointer.
     Status ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
                     char pad, cdx::Node* node);
+    // Reads the raw page after checking the pointer as ReadNode() does.
+    Status ReadPage(uint32_t page, uint32_t from, const std::string& tag, char* buf);
     // REQUIRES: updating(); the node fits in a page.
     Status WriteNode(uint32_t page, const cdx::Node& node, size_t key_length, char pad);
     // Overwrites the 4-byte little-endian field at `offset`.

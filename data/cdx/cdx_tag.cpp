@@ -119,6 +119,49 @@ Status CdxTag::Descend(const std::string& key, uint32_t recno, std::vector<Step>
     }
 }
 
+Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, Node* leaf) {
+    uint32_t at = 0;
+    ZV_RETURN_IF_ERROR(ReadRoot(&at));
+    uint32_t from = info_.header_offset;
+    const size_t kl = info_.key_length;
+    char buf[kPageSize];
+    for (size_t depth = 0; depth < kMaxDepth; ++depth) {
+        ZV_RETURN_IF_ERROR(file_->ReadPage(at, from, label_, buf));
+        const uint16_t attr = cdx::GetU16(buf);
+        const size_t count = cdx::GetU16(buf + 2);
+        if ((attr & cdx::kAttrLeaf) != 0 || attr > (cdx::kAttrRoot | cdx::kAttrLeaf) ||
+            count == 0 || count * (kl + 8) > cdx::kInteriorSpace) {
+            // A leaf, or a page the full decoder must judge.
+            const std::string err = cdx::DecodeNode(buf, kl, pad_, leaf);
+            if (!err.empty()) return file_->Damaged(err, label_, at);
+            if (!leaf->leaf())
+                return file_->Damaged("nó interno inesperado", label_, at);
+            *page = at;
+            return Status::OK();
+        }
+        // First entry >= (key, recno), else the last one.
+        size_t lo = 0, hi = count - 1;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            const char* e = buf + cdx::kNodeHeaderSize + mid * (kl + 8);
+            int c = std::memcmp(e, key.data(), kl);
+            if (c == 0) {
+                const uint32_t r = cdx::GetU32BE(e + kl);
+                c = r < recno ? -1 : (r > recno ? 1 : 0);
+            }
+            if (c < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        from = at;
+        at = cdx::GetU32BE(buf + cdx::kNodeHeaderSize + lo * (kl + 8) + kl + 4);
+    }
+    return file_->Damaged("árvore com mais de " + std::to_string(kMaxDepth) +
+                              " níveis (ciclo de páginas)",
+                          label_, from);
+}
+
 Status CdxTag::DescendEdge(bool last, std::vector<Step>* path) {
     path->clear();
     uint32_t page = 0;
@@ -145,18 +188,19 @@ Status CdxTag::DescendEdge(bool last, std::vector<Step>* path) {
 
 Status CdxTag::SeekLeaf(const std::string& key, uint32_t recno, uint32_t* page, Node* node,
                         size_t* index) {
-    std::vector<Step> path;
-    ZV_RETURN_IF_ERROR(Descend(key, recno, &path));
-    uint32_t at = path.back().page;
-    Node leaf = std::move(path.back().node);
+    uint32_t at = 0;
+    Node leaf;
+    ZV_RETURN_IF_ERROR(FindLeaf(key, recno, &at, &leaf));
     size_t i = LowerBound(leaf.entries, key, recno);
-    const uint64_t max_hops = MaxPages();
+    uint64_t max_hops = 0;
     for (uint64_t hops = 0; i == leaf.entries.size(); ++hops) {
         if (leaf.right == kNoPage) {
             *page = 0;
             return Status::OK();
         }
-        if (hops > max_hops) return file_->Damaged("ciclo nos ponteiros de irmãos", label_, at);
+        if (hops == 1) max_hops = MaxPages();
+        if (hops > 1 && hops > max_hops)
+            return file_->Damaged("ciclo nos ponteiros de irmãos", label_, at);
         const uint32_t from = at;
         at = leaf.right;
         ZV_RETURN_IF_ERROR(ReadNode(at, from, &leaf));

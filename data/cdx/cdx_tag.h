@@ -90,6 +90,10 @@ private:
     Status ReadNode(uint32_t page, uint32_t from, cdx::Node* node);
     // The path from the root to the leaf where (key, recno) is or belongs.
     Status Descend(const std::string& key, uint32_t recno, std::vector<Step>* path);
+    // The leaf where (key, recno) is or belongs, searching interior pages
+    // in place (the fast path of seeks; Descend() keeps the path for
+    // changes).
+    Status FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, cdx::Node* leaf);
     // The path to the first or last leaf.
     Status DescendEdge(bool last, std::vector<Step>* path);
     // Positions on the first entry >= (key, recno), moving right past the
@@ -119,9 +123,9 @@ private:
     Status CollectPages(std::vector<uint32_t>* pages);
     Status VerifyLocked(CdxTreeStats* stats);
 
-    // Writes a complete tree of `entries` into new pages at the end of
-    // `file`, leaves first and the root last, every page as full as it can
-    // be; *root gets the root page.
+    // Writes a complete tree of `entries` into new pages (from the free
+    // list first, then the end of `file`), leaves first and the root last,
+    // every page as full as it can be; *root gets the root page.
     // REQUIRES: file->updating(); entries sorted by (key, recno), no pair
     // twice, every key key_length bytes.
     static Status BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries,
