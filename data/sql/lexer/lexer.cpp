@@ -27,19 +27,28 @@ bool IsIdentStart(unsigned char c) {
 bool IsIdentPart(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Character position (1-based) of byte offset `off`: UTF-8 continuation
-// bytes do not count, so "Nº" is two characters.
-size_t CharPosition(std::string_view text, size_t off) {
-    size_t pos = 1;
-    for (size_t i = 0; i < off && i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++pos;
-    return pos;
-}
+// Character positions (1-based) of byte offsets, counted forward once:
+// UTF-8 continuation bytes do not count, so "Nº" is two characters.
+class Positions {
+public:
+    explicit Positions(std::string_view text) : text_(text) {}
+    size_t At(size_t off) {
+        for (; off_ < off && off_ < text_.size(); ++off_)
+            if ((static_cast<unsigned char>(text_[off_]) & 0xC0) != 0x80) ++pos_;
+        return pos_;
+    }
+private:
+    std::string_view text_;
+    size_t off_ = 0;
+    size_t pos_ = 1;
+};
 
 }  // namespace
 
 std::vector<Token> Tokenize(std::string_view text) {
     std::vector<Token> out;
+    Positions positions(text);
+    auto CharPosition = [&](std::string_view, size_t off) { return positions.At(off); };
     size_t i = 0;
     const size_t n = text.size();
     while (true) {

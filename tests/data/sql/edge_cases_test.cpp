@@ -1,1 +1,187 @@
+// Result interface, declared columns and the planner's use of indexes.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/sql/query.h"
+#include "tests/testutil.h"
+
+namespace zv::sql {
+namespace {
+
+std::string Folder() { return test::FixtureDir().string(); }
+
+TEST(QueryTest, NavigationAndTypedAccess) {
+    Query q(Folder());
+    q.SetSql("SELECT SER.no_reg numReg, SER.CODIGO_NF NO_REG, SER.DATA_NF, SER.VRTOTAL_NF, nf_can "
+             "FROM SINFSERV SER WHERE SER.NO_REG IN (3, 4) ORDER BY numReg");
+    ASSERT_TRUE(q.Open().ok());
+    ASSERT_EQ(q.RecordCount(), 2u);
+    q.First();
+    std::string text;
+    double number = 0;
+    Date date;
+    Value value;
+    ASSERT_TRUE(q.AsText("no_reg", &text).ok());  // by alias, any case
+    EXPECT_EQ(text, "000343");
+    ASSERT_TRUE(q.AsFloat("NUMREG", &number).ok());
+    EXPECT_EQ(number, 3);
+    ASSERT_TRUE(q.AsFloat("NO_REG", &number).ok());  // a text of digits reads as a number
+    EXPECT_EQ(number, 343);
+    ASSERT_TRUE(q.AsDate("DATA_NF", &date).ok());
+    EXPECT_EQ(date.ToBr(), "03/03/2026");
+    ASSERT_TRUE(q.AsText("DATA_NF", &text).ok());
+    EXPECT_EQ(text, "03/03/2026");
+    ASSERT_TRUE(q.AsText("VRTOTAL_NF", &text).ok());
+    EXPECT_EQ(text, "3565.00");
+    ASSERT_TRUE(q.AsValue("VRTOTAL_NF", &value).ok());
+    EXPECT_EQ(value.kind(), Value::Kind::kNumber);
+    EXPECT_EQ(value.number(), 3565);
+    ASSERT_TRUE(q.AsValue("nf_can", &value).ok());
+    EXPECT_EQ(value.kind(), Value::Kind::kText);
+    EXPECT_EQ(value.text(), "");
+    EXPECT_TRUE(q.AsText("NAO_EXISTE", &text).IsNotFound());
+    EXPECT_TRUE(q.AsDate("NO_REG", &date).IsInvalidArgument());
+    q.Next();
+    ASSERT_TRUE(q.AsText("nf_can", &text).ok());
+    EXPECT_EQ(text, "S");
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_TRUE(q.AsText("NO_REG", &text).IsInvalidArgument());
+    q.Close();
+    EXPECT_FALSE(q.active());
+}
+
+TEST(QueryTest, FailedOpenLeavesNoResult) {
+    Query q(Folder());
+    q.SetSql("SELECT * FROMM SINFSERV");
+    Status s = q.Open();
+    EXPECT_TRUE(s.IsInvalidArgument());
+    EXPECT_EQ(s.message(), "Erro de sintaxe na posição 10: 'FROMM' inesperado");
+    EXPECT_FALSE(q.active());
+    Query missing("/nao/existe/pasta");
+    missing.SetSql("SELECT * FROM SINFSERV");
+    s = missing.Open();
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("SINFSERV"), std::string::npos) << s.message();
+}
+
+// The program declares some columns (types and widths the layouts rely
+// on); undeclared ones take the type of their expression.
+TEST(QueryTest, DeclaredColumnsKeepTypeAndWidth) {
+    Query q(Folder());
+    q.SetSql("SELECT CAST(SER.NO_REG AS SQL_varchar) NO_REG, SER.OBS + SER.OBS + SER.OBS faturas, "
+             "SER.VRTOTAL_NF, SER.DATA_NF, CODIGO_NF FROM SINFSERV SER WHERE SER.NO_REG = 5");
+    q.DeclareColumn({"NO_REG", SqlType::kText, 16});
+    q.DeclareColumn({"FATURAS", SqlType::kText, 250});
+    q.DeclareColumn({"VRTOTAL_NF", SqlType::kNumber, 11, 2});
+    q.DeclareColumn({"DATA_NF", SqlType::kText, 10});
+    q.DeclareColumn({"CODIGO_NF", SqlType::kNumber, 6, 0});
+    ASSERT_TRUE(q.Open().ok());
+    ASSERT_EQ(q.RecordCount(), 1u);
+    const ResultSet* rs = q.result();
+    const ResultColumn& fat = rs->columns()[size_t(rs->ColumnIndex("faturas"))];
+    EXPECT_EQ(fat.type, SqlType::kText);
+    EXPECT_EQ(fat.width, 250u);
+    std::string text;
+    ASSERT_TRUE(q.AsText("faturas", &text).ok());
+    // OBS is C 100: three of them are 300 characters; the declared 250 cut.
+    EXPECT_LE(text.size(), 260u);  // UTF-8 may take more bytes than characters
+    EXPECT_EQ(rs->CellAt(size_t(rs->ColumnIndex("faturas"))).text.size(), 250u);
+    ASSERT_TRUE(q.AsText("NO_REG", &text).ok());
+    EXPECT_EQ(text, "5");
+    ASSERT_TRUE(q.AsText("DATA_NF", &text).ok());
+    EXPECT_EQ(text, "05/03/2026");
+    double n = 0;
+    ASSERT_TRUE(q.AsFloat("CODIGO_NF", &n).ok());
+    EXPECT_EQ(n, 345);
+    ASSERT_TRUE(q.AsText("CODIGO_NF", &text).ok());
+    EXPECT_EQ(text, "345");
+    Value v;
+    ASSERT_TRUE(q.AsValue("CODIGO_NF", &v).ok());
+    EXPECT_EQ(v.kind(), Value::Kind::kNumber);
+}
+
+TEST(QueryTest, TextOfCharFieldsKeepsPaddingInsideExpressions) {
+    std::unique_ptr<ResultSet> rs;
+    ASSERT_TRUE(ExecuteSql(Folder(),
+                           "SELECT C.CODIGO_CLI + ' - ' + C.NOME_CLI X, C.NOME_CLI + '|' Y "
+                           "FROM CLIENTES C WHERE C.CODIGO_CLI = '  999'",
+                           {}, &rs).ok());
+    std::string x, y;
+    ASSERT_TRUE(rs->AsText("X", &x).ok());
+    ASSERT_TRUE(rs->AsText("Y", &y).ok());
+    EXPECT_EQ(x, "  999 - CONSUMIDOR FINAL");
+    EXPECT_EQ(y, "CONSUMIDOR FINAL" + std::string(50 - 16, ' ') + "|");
+}
+
+// How each statement reads its tables: by the tags whose key is the
+// predicate or join key, hash joins otherwise; the driver of a single RPS
+// is never read whole.
+TEST(PlannerTest, IndexesForPredicatesAndJoinKeys) {
+    struct Case { std::string sql; std::vector<std::string> plan; };
+    const std::string laser =
+        "SELECT SER.no_reg FROM SINFSERV SER "
+        "INNER JOIN SISERNSV NSV ON NSV.NO_REG = SER.NO_REG "
+        "INNER JOIN ITEM I ON I.CODITEM = NSV.CODIGO_NFP "
+        "INNER JOIN CLIENTES C ON C.CODIGO_CLI = SER.CODCLI_NF "
+        "INNER JOIN SIESTCPG CP ON CP.CODIGO_CPG = SER.COD_CPG "
+        "WHERE 1 = 1 and nf_can <> 'S' AND ";
+    for (const Case& c : {
+             Case{laser + "CAST(SER.NO_REG AS SQL_FLOAT) = cast( 5 as sql_FLOAT)",
+                  {"SINFSERV: índice SICODNSV", "SISERNSV: índice SICDSNSV", "ITEM: índice CODITEM",
+                   "CLIENTES: índice CODIGO", "SIESTCPG: hash"}},
+             Case{"SELECT NO_REG FROM SINFSERV SER WHERE CAST(SER.NO_REG AS SQL_FLOAT) between "
+                  "cast( 1 as sql_FLOAT) and cast( 50 as sql_FLOAT)",
+                  {"SINFSERV: índice SICODNSV"}},
+             Case{"SELECT NO_REG FROM SINFSERV WHERE CAST(no_reg as sql_integer )BETWEEN 000001 and 999999",
+                  {"SINFSERV: índice SICODNSV"}},
+             Case{"SELECT NO_REG FROM SINFSERV WHERE NO_REG IN (1, 2)", {"SINFSERV: índice SICODNSV"}},
+             Case{"SELECT NO_REG FROM SINFSERV WHERE CAST(NO_REG AS SQL_VARCHAR) = '1'",
+                  {"SINFSERV: leitura completa"}},
+             Case{"SELECT ser.no_reg FROM sinfserv ser INNER JOIN clientes c ON c.codigo_cli = ser.codcli_nf "
+                  "INNER JOIN vendedor v ON v.codigo_ven = ser.codvend "
+                  "WHERE ser.data_nf BETWEEN '01/03/2026' AND '31/03/2026'",
+                  {"SINFSERV: leitura completa", "CLIENTES: índice CODIGO", "VENDEDOR: hash"}},
+             Case{"SELECT NUM_DUP FROM COBRANCA INNER JOIN CLIENTES ON CODCLI_DUP=CAST(CODIGO_CLI as SQL_INTEGER)",
+                  {"COBRANCA: leitura completa", "CLIENTES: hash"}},
+             Case{"SELECT a.CODIGO_TM FROM TIPOMOV a INNER JOIN TIPOMOV b ON a.SOMA_FAT <> b.SOMA_FAT",
+                  {"TIPOMOV: leitura completa", "TIPOMOV: laço"}},
+         }) {
+        std::vector<std::string> plan;
+        Status s = ExplainSql(Folder(), c.sql, &plan);
+        ASSERT_TRUE(s.ok()) << s.message();
+        EXPECT_EQ(plan, c.plan) << c.sql;
+    }
+}
+
+// A tag with a FOR clause holds only some records: never used for a lookup.
+TEST(PlannerTest, FilteredTagIsNotUsed) {
+    std::unique_ptr<ResultSet> rs;
+    ASSERT_TRUE(ExecuteSql(Folder(), "SELECT CODIGO_CLI FROM CLIENTES WHERE CODIGO_CLI = '  230'", {},
+                           &rs).ok());
+    EXPECT_EQ(rs->RowCount(), 1u);  // STATUS_CLI 'I': not in tag ATIVOS
+}
+
+TEST(QueryTest, ReadsTheFilesAsTheyAreAtOpen) {
+    test::TempDir dir;
+    dir.CopyAllFixtures();
+    Query q(dir.str());
+    q.SetSql("SELECT NO_REG FROM SINFSERV WHERE NO_REG = 5");
+    ASSERT_TRUE(q.Open().ok());
+    EXPECT_EQ(q.RecordCount(), 1u);
+    // Another program deletes the record (the '*' flag at byte 0).
+    std::string bytes = test::ReadFile(dir.path() / "SINFSERV.dbf");
+    uint32_t header = uint8_t(bytes[8]) | (uint8_t(bytes[9]) << 8);
+    uint32_t reclen = uint8_t(bytes[10]) | (uint8_t(bytes[11]) << 8);
+    bytes[header + 4 * reclen] = '*';  // physical record 5 holds NO_REG 5
+    test::WriteFile(dir.path() / "SINFSERV.dbf", bytes);
+    EXPECT_EQ(q.RecordCount(), 1u);  // rows held until reopened
+    ASSERT_TRUE(q.Open().ok());
+    EXPECT_EQ(q.RecordCount(), 0u);
+}
+
+}  // namespace
+}  // namespace zv::sql
