@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPixmap>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,6 +15,42 @@
 #include "printing/report/report_paint.h"
 
 namespace zv::report {
+
+namespace {
+
+// One page at the preview's zoom, painted when shown: nothing is kept in
+// memory but the laid-out items.
+class PageView : public QWidget {
+public:
+    PageView(const DocumentPage* page, QWidget* parent) : QWidget(parent), page_(page) {
+        setObjectName(QStringLiteral("pagina"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void SetZoom(double zoom) {
+        zoom_ = zoom;
+        // The widget's own resolution, so that the page shows at its real
+        // size at 100% whatever the screen.
+        const double dpi = logicalDpiX();
+        setFixedSize(qRound(page_->width_mm / 25.4 * dpi * zoom_),
+                     qRound(page_->height_mm / 25.4 * logicalDpiY() * zoom_));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.scale(zoom_, zoom_);
+        PaintPage(&painter, *page_);
+    }
+
+private:
+    const DocumentPage* page_;
+    double zoom_ = 1.0;
+};
+
+}  // namespace
 
 ReportPreview::ReportPreview(Document doc, QWidget* parent)
     : QDialog(parent), doc_(std::move(doc)) {
@@ -73,15 +109,13 @@ void ReportPreview::zoomIn() { setZoom(zoom_ * 1.25); }
 void ReportPreview::zoomOut() { setZoom(zoom_ / 1.25); }
 
 void ReportPreview::renderPages() {
-    while (QLayoutItem* item = pages_layout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    if (pages_layout_->count() == 0) {
+        for (const DocumentPage& page : doc_.pages) {
+            pages_layout_->addWidget(new PageView(&page, pages_widget_), 0, Qt::AlignHCenter);
+        }
     }
-    for (const DocumentPage& page : doc_.pages) {
-        auto* label = new QLabel(pages_widget_);
-        label->setPixmap(QPixmap::fromImage(RenderPageImage(page, 96.0 * zoom_)));
-        label->setFrameShape(QFrame::Box);
-        pages_layout_->addWidget(label, 0, Qt::AlignHCenter);
+    for (int i = 0; i < pages_layout_->count(); ++i) {
+        static_cast<PageView*>(pages_layout_->itemAt(i)->widget())->SetZoom(zoom_);
     }
     zoom_label_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
 }

@@ -22,8 +22,9 @@ public:
 
     const Document& document() const { return doc_; }
     double zoom() const { return zoom_; }
-    // 1.0 shows the paper at its real size on a 96 dpi screen; kept within
-    // 0.25 .. 4.
+    // 1.0 shows the paper at its real size (by the screen's logical
+    // resolution); kept within 0.25 .. 4. Pages are painted when shown, so
+    // long reports cost no images.
     void setZoom(double zoom);
 
 public Q_SLOTS:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "printing/eEstenso.h"

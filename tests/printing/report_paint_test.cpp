@@ -194,13 +194,10 @@ TEST(ReportPaintTest, ImageShowsFillsFramesAndText) {
 
 TEST(ReportPreviewTest, ShowsEveryPageAndZoomsWithinBounds) {
     ReportPreview preview(SampleDocument());
-    auto page_labels = [&] {
-        int n = 0;
-        for (QLabel* l : preview.findChildren<QLabel*>())
-            if (!l->pixmap().isNull()) ++n;
-        return n;
-    };
-    EXPECT_EQ(page_labels(), 2);
+    auto pages = [&] { return preview.findChildren<QWidget*>("pagina"); };
+    ASSERT_EQ(pages().size(), 2);
+    const int full = pages()[0]->width();
+    EXPECT_EQ(full, qRound(210 / 25.4 * pages()[0]->logicalDpiX()));
     EXPECT_EQ(preview.zoom(), 1.0);
     preview.zoomIn();
     EXPECT_DOUBLE_EQ(preview.zoom(), 1.25);
@@ -208,11 +205,14 @@ TEST(ReportPreviewTest, ShowsEveryPageAndZoomsWithinBounds) {
     EXPECT_EQ(preview.zoom(), 4.0);
     preview.setZoom(0);
     EXPECT_EQ(preview.zoom(), 0.25);
-    EXPECT_EQ(page_labels(), 2);
-    int widest = 0;
-    for (QLabel* l : preview.findChildren<QLabel*>())
-        if (!l->pixmap().isNull()) widest = std::max(widest, l->pixmap().width());
-    EXPECT_EQ(widest, qRound(210 / 25.4 * 96 * 0.25));
+    ASSERT_EQ(pages().size(), 2);
+    EXPECT_NEAR(pages()[1]->width(), full * 0.25, 1);
+
+    // What the preview paints is the page: the odd row's blue is there.
+    preview.setZoom(1);
+    const QImage shot = pages()[0]->grab().toImage();
+    const double dpmm = pages()[0]->logicalDpiX() / 25.4;
+    EXPECT_EQ(shot.pixelColor(qRound(105 * dpmm), qRound(32.5 * dpmm)), QColor(166, 202, 240));
 }
 
 }  // namespace
