@@ -284,14 +284,32 @@ public:
                 state_.counts[g] = 0;
             }
             if (first_new < groups) state_.line = 0;
+
+            // What must stay together: the opening headers, the row, and the
+            // footers that follow the row when they are kept with it.
+            const double row_h = LayData(false).height;
+            double tail = 0;
+            for (int g = groups - 1; g >= first_closing; --g) {
+                const Group& group = def_.groups[g];
+                if (!group.keep_footer_with_data) break;
+                if (group.footer) tail += LayBand(*group.footer, state_, g, false).height;
+            }
+            std::vector<double> headers_from(groups + 1, 0.0);
+            for (int g = groups - 1; g >= first_new; --g) {
+                const Group& group = def_.groups[g];
+                headers_from[g] = headers_from[g + 1] +
+                                  (group.header ? LayBand(*group.header, state_, g, false).height : 0);
+            }
+
             for (int g = first_new; g < groups; ++g) {
                 const Group& group = def_.groups[g];
                 if (group.start_new_page && has_body_) NewPage(g);
                 if (!group.header) continue;
-                LaidBand header = LayBand(*group.header, state_, g, false);
-                const double first_row = LayData(r, false).height;
-                if (!Fits(header.height + first_row) && has_body_) NewPage(g);
-                Place(header, true);
+                if (!Fits(headers_from[g] + row_h + tail) && has_body_ &&
+                    headers_from[g] + row_h + tail <= FreshSpace(g) + kEpsilonMm) {
+                    NewPage(g);
+                }
+                Place(LayBand(*group.header, state_, g, false), true);
             }
 
             // The row, with the aggregates counting it.
@@ -305,23 +323,13 @@ public:
                 ++state_.counts[level];
             }
             ++state_.line;
-            LaidBand row = LayData(r, state_.line % 2 == 1);
-            double tail = 0;
-            for (int g = groups - 1; g >= first_closing; --g) {
-                const Group& group = def_.groups[g];
-                if (!group.keep_footer_with_data) break;
-                if (group.footer) tail += LayBand(*group.footer, state_, g, false).height;
-            }
             // A row too tall for any page is not moved off a page that holds
-            // only headers: it would overflow the next one just the same.
-            const double fresh = limit_ - (def_.page_header ? def_.page_header->height_mm : 0);
-            if (!Fits(row.height + tail) && has_body_ &&
-                (rows_on_page_ > 0 || row.height + tail <= fresh + kEpsilonMm)) {
+            // only its headers: it would overflow the next one just the same.
+            if (!Fits(row_h + tail) && has_body_ &&
+                (rows_on_page_ > 0 || row_h + tail <= FreshSpace(groups) + kEpsilonMm)) {
                 NewPage(groups);
-                // The page number may appear in the row.
-                row = LayData(r, state_.line % 2 == 1);
             }
-            Place(row, true);
+            Place(LayData(state_.line % 2 == 1), true);
             ++rows_on_page_;
 
             for (int g = groups - 1; g >= first_closing; --g) {
@@ -347,9 +355,19 @@ public:
     }
 
 private:
-    LaidBand LayData(int row, bool odd) {
-        (void)row;
+    LaidBand LayData(bool odd) {
         return LayBand(def_.data, state_, static_cast<int>(def_.groups.size()), odd);
+    }
+
+    // Room on a new page below the page header and the headers of the groups
+    // before `open_groups` that are repeated there.
+    double FreshSpace(int open_groups) {
+        double used = def_.page_header ? def_.page_header->height_mm : 0;
+        for (int g = 0; g < open_groups; ++g) {
+            const Group& group = def_.groups[g];
+            if (group.repeat_header && group.header) used += group.header->height_mm;
+        }
+        return limit_ - used;
     }
 
     bool Fits(double h) const { return y_ + h <= limit_ + kEpsilonMm; }

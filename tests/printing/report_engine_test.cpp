@@ -403,6 +403,25 @@ TEST(ReportEngineTest, GroupHeaderIsKeptWithItsFirstRow) {
     EXPECT_TRUE(FindText(doc.pages[1], "Servico 2-1"));
 }
 
+TEST(ReportEngineTest, NestedHeadersStayTogetherWithTheFirstRow) {
+    // Outer and inner header (5 + 5) and the row (5) need 15 mm; 12 are left.
+    PageDef page;
+    page.height_mm = 20 + 10 * 5 + 12;  // 10 rows of 5 mm, then 12 mm
+    Group outer;
+    outer.key = "[NO_REG]";
+    outer.header = MakeBand(5, {TextBox(0, 0, 50, 5, "Externo [NO_REG]")});
+    Group inner = outer;
+    inner.header = MakeBand(5, {TextBox(0, 0, 50, 5, "Interno [NO_REG]")});
+    page.groups = {outer, inner};
+    page.data = MakeBand(5, {TextBox(0, 0, 50, 5, "[DESCR]")});
+    Document doc;
+    // The first RPS: 2 headers and 8 rows fill 50 mm.
+    ASSERT_TRUE(BuildOne(page, Lines({8, 1}), &doc).ok());
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_FALSE(FindText(doc.pages[0], "Externo 000002"));
+    EXPECT_EQ(doc.PageText(1), (QStringList{"Externo 000002", "Interno 000002", "Servico 2-1"}));
+}
+
 TEST(ReportEngineTest, FillToTheEndOfTheBox) {
     PageDef page;
     Box words = TextBox(0, 0, 60, 10, "[DESCR]  ");
