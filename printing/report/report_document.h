@@ -23,7 +23,7 @@ struct PageItem {
     Kind kind = Kind::kText;
     QRectF rect;  // mm; for kLine the two end points
 
-    QColor color;  // kFill
+    QColor color;  // kFill: the fill; kText: the text
     Frame frame;   // kFrame, kRoundedRect, kLine
     double radius_mm = 0;
 
