@@ -131,19 +131,20 @@ int main(int argc, char** argv) {
     std::printf("tag: %zu keys, %u levels, %llu leaf pages, file %.1f MB\n", kKeys, stats.levels,
                 static_cast<unsigned long long>(stats.leaf_pages), size / 1048576.0);
     std::printf("plain sequential read of the file:  %8.3f s\n", read_all);
-    std::printf("bulk build of %zu keys:         %8.3f s  = %6.1f x the plain read\n", kKeys,
-                build, build / read_all);
-    std::printf("%zu random seeks:               %8.3f s  = %6.2f us each, %5.2f x reading "
-                "%u random pages per seek\n",
-                kSeeks, seeks, seeks / kSeeks * 1e6, seeks / seek_pages, stats.levels);
-    std::printf("%zu inserts, one lock each:     %8.3f s  = %6.2f us each, %5.2f x reading "
-                "%u random pages per insert\n",
-                kInserts, inserts, inserts / kInserts * 1e6, inserts / insert_pages,
-                stats.levels);
-    std::printf("%zu inserts under one lock:     %8.3f s  = %6.2f us each, %5.2f x reading "
-                "%u random pages per insert\n",
-                kInserts, batched, batched / kInserts * 1e6, batched / insert_pages,
-                stats.levels);
+    std::printf("bulk build of %zu keys:         %8.3f s  = %6.1f x the plain read\n", kKeys, build,
+                build / read_all);
+    std::printf(
+        "%zu random seeks:               %8.3f s  = %6.2f us each, %5.2f x reading "
+        "%u random pages per seek\n",
+        kSeeks, seeks, seeks / kSeeks * 1e6, seeks / seek_pages, stats.levels);
+    std::printf(
+        "%zu inserts, one lock each:     %8.3f s  = %6.2f us each, %5.2f x reading "
+        "%u random pages per insert\n",
+        kInserts, inserts, inserts / kInserts * 1e6, inserts / insert_pages, stats.levels);
+    std::printf(
+        "%zu inserts under one lock:     %8.3f s  = %6.2f us each, %5.2f x reading "
+        "%u random pages per insert\n",
+        kInserts, batched, batched / kInserts * 1e6, batched / insert_pages, stats.levels);
     std::printf("after inserts: %llu keys, %u levels\n",
                 static_cast<unsigned long long>(stats.keys), stats.levels);
     raw.reset();

@@ -1,7 +1,6 @@
 #include "data/cdx/cdx_cursor.h"
 
 #include "data/cdx/cdx_file.h"
-
 #include "data/cdx/cdx_format.h"
 #include "data/cdx/cdx_tag.h"
 

@@ -228,8 +228,9 @@ Status PrepareEntries(const std::string& what, size_t key_length, char pad, bool
                                            " aparece duas vezes com a mesma chave na " + what);
     }
     if (unique) {
-        auto last = std::unique(entries->begin(), entries->end(),
-                                [](const CdxEntry& a, const CdxEntry& b) { return a.key == b.key; });
+        auto last =
+            std::unique(entries->begin(), entries->end(),
+                        [](const CdxEntry& a, const CdxEntry& b) { return a.key == b.key; });
         entries->erase(last, entries->end());
     }
     return Status::OK();

@@ -86,9 +86,9 @@ enum class CdxKeyKind {
 };
 
 struct CdxTagInfo {
-    std::string name;       // upper case, at most 10 characters
-    std::string key_expr;   // the key expression as written in the file
-    std::string for_expr;   // empty when the tag has no FOR clause
+    std::string name;      // upper case, at most 10 characters
+    std::string key_expr;  // the key expression as written in the file
+    std::string for_expr;  // empty when the tag has no FOR clause
     uint16_t key_length = 0;
     bool unique = false;
     bool descending = false;
@@ -99,9 +99,9 @@ struct CdxTagInfo {
 
 // What AddTag() needs to create a tag.
 struct CdxTagSpec {
-    std::string name;      // 1..10 of A-Z, 0-9, _ (any case; stored upper case)
-    std::string key_expr;  // not empty; key + FOR expressions at most 510 bytes
-    std::string for_expr;  // empty for none
+    std::string name;         // 1..10 of A-Z, 0-9, _ (any case; stored upper case)
+    std::string key_expr;     // not empty; key + FOR expressions at most 510 bytes
+    std::string for_expr;     // empty for none
     uint16_t key_length = 0;  // 1..240
     CdxKeyKind kind = CdxKeyKind::kCharacter;
     bool unique = false;

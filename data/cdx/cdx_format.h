@@ -147,7 +147,7 @@ constexpr uint16_t kAttrLeaf = 2;
 
 constexpr size_t kNodeHeaderSize = 12;
 constexpr size_t kLeafHeaderSize = 24;
-constexpr size_t kLeafSpace = kPageSize - kLeafHeaderSize;       // 488
+constexpr size_t kLeafSpace = kPageSize - kLeafHeaderSize;      // 488
 constexpr size_t kInteriorSpace = kPageSize - kNodeHeaderSize;  // 500
 
 constexpr size_t kMaxKeyLength = 240;

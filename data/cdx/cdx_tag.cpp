@@ -49,10 +49,9 @@ Branch BranchFor(const Node& node, uint32_t page) {
 }
 
 size_t LowerBound(const std::vector<CdxEntry>& entries, const std::string& key, uint32_t recno) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), 0,
-                               [&](const CdxEntry& e, int) {
-                                   return ComparePair(e.key, e.recno, key, recno) < 0;
-                               });
+    auto it = std::lower_bound(entries.begin(), entries.end(), 0, [&](const CdxEntry& e, int) {
+        return ComparePair(e.key, e.recno, key, recno) < 0;
+    });
     return static_cast<size_t>(it - entries.begin());
 }
 
@@ -67,10 +66,9 @@ CdxTag::CdxTag(CdxFile* file, CdxTagInfo info, CdxKeyKind kind)
 
 Status CdxTag::FullKey(std::string_view key, std::string* out) const {
     if (key.size() > info_.key_length)
-        return Status::InvalidArgument("Chave de " + std::to_string(key.size()) +
-                                       " bytes maior que o tamanho " +
-                                       std::to_string(info_.key_length) + " da " + label_ +
-                                       " do índice " + file_->display());
+        return Status::InvalidArgument(
+            "Chave de " + std::to_string(key.size()) + " bytes maior que o tamanho " +
+            std::to_string(info_.key_length) + " da " + label_ + " do índice " + file_->display());
     out->assign(key);
     out->resize(info_.key_length, pad_);
     return Status::OK();
@@ -97,9 +95,9 @@ Status CdxTag::Descend(const std::string& key, uint32_t recno, std::vector<Step>
     uint32_t from = info_.header_offset;
     for (size_t depth = 0;; ++depth) {
         if (depth >= kMaxDepth)
-            return file_->Damaged("árvore com mais de " + std::to_string(kMaxDepth) +
-                                      " níveis (ciclo de páginas)",
-                                  label_, from);
+            return file_->Damaged(
+                "árvore com mais de " + std::to_string(kMaxDepth) + " níveis (ciclo de páginas)",
+                label_, from);
         Step step;
         step.page = page;
         ZV_RETURN_IF_ERROR(ReadNode(page, from, &step.node));
@@ -134,8 +132,7 @@ Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, 
             // A leaf, or a page the full decoder must judge.
             const std::string err = cdx::DecodeNode(buf, kl, pad_, leaf);
             if (!err.empty()) return file_->Damaged(err, label_, at);
-            if (!leaf->leaf())
-                return file_->Damaged("nó interno inesperado", label_, at);
+            if (!leaf->leaf()) return file_->Damaged("nó interno inesperado", label_, at);
             *page = at;
             return Status::OK();
         }
@@ -157,9 +154,9 @@ Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, 
         from = at;
         at = cdx::GetU32BE(buf + cdx::kNodeHeaderSize + lo * (kl + 8) + kl + 4);
     }
-    return file_->Damaged("árvore com mais de " + std::to_string(kMaxDepth) +
-                              " níveis (ciclo de páginas)",
-                          label_, from);
+    return file_->Damaged(
+        "árvore com mais de " + std::to_string(kMaxDepth) + " níveis (ciclo de páginas)", label_,
+        from);
 }
 
 Status CdxTag::DescendEdge(bool last, std::vector<Step>* path) {
@@ -169,9 +166,9 @@ Status CdxTag::DescendEdge(bool last, std::vector<Step>* path) {
     uint32_t from = info_.header_offset;
     for (size_t depth = 0;; ++depth) {
         if (depth >= kMaxDepth)
-            return file_->Damaged("árvore com mais de " + std::to_string(kMaxDepth) +
-                                      " níveis (ciclo de páginas)",
-                                  label_, from);
+            return file_->Damaged(
+                "árvore com mais de " + std::to_string(kMaxDepth) + " níveis (ciclo de páginas)",
+                label_, from);
         Step step;
         step.page = page;
         ZV_RETURN_IF_ERROR(ReadNode(page, from, &step.node));
@@ -401,9 +398,9 @@ size_t LeafSplitPoint(const std::vector<CdxEntry>& entries, bool append, size_t 
     for (size_t i = 0; i < n; ++i) {
         const size_t trail = cdx::TrailCount(entries[i].key, pad);
         full[i] = key_length - trail;
-        stored[i] = i == 0 ? full[i]
-                           : key_length - trail - cdx::DupCount(entries[i - 1].key,
-                                                                entries[i].key, trail);
+        stored[i] =
+            i == 0 ? full[i]
+                   : key_length - trail - cdx::DupCount(entries[i - 1].key, entries[i].key, trail);
     }
     size_t total = 0;
     for (size_t i = 0; i < n; ++i) total += stored[i];
@@ -481,8 +478,7 @@ Status CdxTag::Split(std::vector<Step>& path, size_t depth) {
     Step& parent = path[depth - 1];
     const size_t i = parent.index;
     parent.node.branches[i] = BranchFor(left, page);
-    parent.node.branches.insert(parent.node.branches.begin() + i + 1,
-                                BranchFor(right, right_page));
+    parent.node.branches.insert(parent.node.branches.begin() + i + 1, BranchFor(right, right_page));
     return Store(path, depth - 1);
 }
 
@@ -610,14 +606,14 @@ Status CdxTag::BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries, si
     const size_t per_node = cdx::MaxBranches(key_length);
     while (level.size() > 1) {
         const std::vector<Branch> below = std::move(level);
-        ZV_RETURN_IF_ERROR(write_level(
-            (below.size() + per_node - 1) / per_node, 0,
-            [&](size_t k, Node* node) {
-                const size_t begin = k * per_node;
-                const size_t end = std::min(below.size(), begin + per_node);
-                node->branches.assign(below.begin() + begin, below.begin() + end);
-            },
-            &level));
+        ZV_RETURN_IF_ERROR(
+            write_level((below.size() + per_node - 1) / per_node, 0,
+                        [&](size_t k, Node* node) {
+                            const size_t begin = k * per_node;
+                            const size_t end = std::min(below.size(), begin + per_node);
+                            node->branches.assign(below.begin() + begin, below.begin() + end);
+                        },
+                        &level));
     }
     *root = level[0].child;
     return Status::OK();

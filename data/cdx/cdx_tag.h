@@ -128,8 +128,8 @@ private:
     // every page as full as it can be; *root gets the root page.
     // REQUIRES: file->updating(); entries sorted by (key, recno), no pair
     // twice, every key key_length bytes.
-    static Status BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries,
-                            size_t key_length, char pad, uint32_t* root);
+    static Status BuildTree(CdxFile* file, const std::vector<CdxEntry>& entries, size_t key_length,
+                            char pad, uint32_t* root);
 
     CdxFile* file_;
     CdxTagInfo info_;

@@ -33,8 +33,8 @@ std::string Hex(uint64_t v) {
 
 struct Pending {
     uint32_t page;
-    uint32_t parent;        // page holding the pointer
-    const Branch* bound;    // the parent's entry for it; null for the root
+    uint32_t parent;      // page holding the pointer
+    const Branch* bound;  // the parent's entry for it; null for the root
 };
 
 }  // namespace
@@ -131,9 +131,9 @@ Status CdxTag::VerifyLocked(CdxTreeStats* stats) {
                 for (const Branch& b : nodes[k].branches) {
                     ZV_RETURN_IF_ERROR(file_->CheckPointer(b.child, level[k].page, label_));
                     if (!seen.insert(b.child).second)
-                        return file_->Damaged("página " + Hex(b.child) +
-                                                  " alcançada duas vezes (ciclo na árvore)",
-                                              label_, level[k].page);
+                        return file_->Damaged(
+                            "página " + Hex(b.child) + " alcançada duas vezes (ciclo na árvore)",
+                            label_, level[k].page);
                     next.push_back({b.child, level[k].page, &b});
                 }
             }

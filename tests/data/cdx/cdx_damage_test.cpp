@@ -12,11 +12,11 @@ namespace {
 
 // Offsets in SIMOVITM.cdx (three levels), found by reading its pages.
 struct Layout {
-    uint32_t header = 0;      // tag header
-    uint32_t root = 0;        // interior root
-    uint32_t interior = 0;    // first child of the root
-    uint32_t leaf = 0;        // second leaf of the tag
-    uint32_t next_leaf = 0;   // the leaf after it
+    uint32_t header = 0;          // tag header
+    uint32_t root = 0;            // interior root
+    uint32_t interior = 0;        // first child of the root
+    uint32_t leaf = 0;            // second leaf of the tag
+    uint32_t next_leaf = 0;       // the leaf after it
     uint32_t next_leaf_key0 = 0;  // where the stored bytes of its first key begin
 };
 
@@ -111,35 +111,31 @@ TEST_P(DamageTest, ReportsCorruptionWithoutCrashing) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"Truncated",
-     [](std::string* b, const Layout& l) { b->resize(l.leaf + 100); },
+    {"Truncated", [](std::string* b, const Layout& l) { b->resize(l.leaf + 100); },
      "fora do arquivo", [](const Layout& l) { return l.root; }, true},
     {"ChildPointerPastEnd",
      [](std::string* b, const Layout& l) { Put32BE(b, l.root + 12 + 17 + 4, 0x7FFFFE00); },
-     "ponteiro de página 0x7FFFFE00 fora do arquivo", [](const Layout& l) { return l.root; },
-     true},
+     "ponteiro de página 0x7FFFFE00 fora do arquivo", [](const Layout& l) { return l.root; }, true},
     {"ChildPointerUnaligned",
      [](std::string* b, const Layout& l) { Put32BE(b, l.interior + 12 + 25 + 21, l.leaf + 7); },
      "ponteiro de página", [](const Layout& l) { return l.interior; }, false},
     {"SiblingPointsBack",
-     [](std::string* b, const Layout& l) { Put32(b, l.next_leaf + 8, l.leaf); },
-     "irmão direito", [](const Layout& l) { return l.next_leaf; }, true},
-    {"SiblingPointsToItself",
-     [](std::string* b, const Layout& l) { Put32(b, l.leaf + 8, l.leaf); },
+     [](std::string* b, const Layout& l) { Put32(b, l.next_leaf + 8, l.leaf); }, "irmão direito",
+     [](const Layout& l) { return l.next_leaf; }, true},
+    {"SiblingPointsToItself", [](std::string* b, const Layout& l) { Put32(b, l.leaf + 8, l.leaf); },
      "irmão direito", [](const Layout& l) { return l.leaf; }, true},
     {"ChildIsTheRoot",
      [](std::string* b, const Layout& l) { Put32BE(b, l.interior + 12 + 21, l.root); },
      "alcançada duas vezes", [](const Layout& l) { return l.interior; }, true},
-    {"LeafEntryWidthZero",
-     [](std::string* b, const Layout& l) { (*b)[l.leaf + 23] = 0; },
+    {"LeafEntryWidthZero", [](std::string* b, const Layout& l) { (*b)[l.leaf + 23] = 0; },
      "larguras", [](const Layout& l) { return l.leaf; }, true},
     {"LeafCountTooLarge",
      [](std::string* b, const Layout& l) { cdx::PutU16(b->data() + l.leaf + 2, 0xFFFF); },
      "mais do que cabem", [](const Layout& l) { return l.leaf; }, true},
     {"LeafKeysOutOfOrder",
      // Every key of the next leaf shares this first byte.
-     [](std::string* b, const Layout& l) { (*b)[l.next_leaf_key0] = '\x01'; },
-     "fora de ordem", [](const Layout& l) { return l.next_leaf; }, false},
+     [](std::string* b, const Layout& l) { (*b)[l.next_leaf_key0] = '\x01'; }, "fora de ordem",
+     [](const Layout& l) { return l.next_leaf; }, false},
     {"LeafFreeSpaceWrong",
      [](std::string* b, const Layout& l) { cdx::PutU16(b->data() + l.leaf + 12, 3); },
      "espaço livre", [](const Layout& l) { return l.leaf; }, false},

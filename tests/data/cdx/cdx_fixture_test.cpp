@@ -76,7 +76,6 @@ TEST_P(FixtureTagTest, SeeksFindEveryRecordByItsKey) {
         ASSERT_TRUE(c.Seek(e.key, &found).ok());
         ASSERT_TRUE(found && c.Valid());
         EXPECT_EQ(c.recno(), first_of_key[e.key]);
-
     }
     // FindRecord walks the whole tag: a sample of records is enough.
     for (size_t i = 0; i < expected_.size(); i += 97) {
@@ -93,7 +92,8 @@ TEST_P(FixtureTagTest, SoftSeekBetweenKeysLandsOnNextKey) {
     // not overflow) lands on the next distinct key, or off the end.
     std::vector<std::pair<std::string, uint32_t>> distinct;
     for (const CdxEntry& e : expected_)
-        if (distinct.empty() || distinct.back().first != e.key) distinct.emplace_back(e.key, e.recno);
+        if (distinct.empty() || distinct.back().first != e.key)
+            distinct.emplace_back(e.key, e.recno);
     CdxCursor c(tag_.get());
     for (size_t i = 0; i < distinct.size(); ++i) {
         std::string probe = distinct[i].first;
@@ -157,9 +157,9 @@ void ExpectTreeReencodes(const std::string& bytes, uint32_t header, size_t key_l
         ASSERT_EQ(cdx::DecodeNode(bytes.data() + page, key_length, pad, &node), "");
         char again[cdx::kPageSize];
         ASSERT_TRUE(cdx::EncodeNode(node, key_length, pad, again));
-        const size_t used = node.leaf() ? cdx::kPageSize
-                                        : cdx::kNodeHeaderSize +
-                                              node.branches.size() * (key_length + 8);
+        const size_t used = node.leaf()
+                                ? cdx::kPageSize
+                                : cdx::kNodeHeaderSize + node.branches.size() * (key_length + 8);
         EXPECT_EQ(std::string(again, used), bytes.substr(page, used)) << what << " page " << page;
         for (const cdx::Branch& b : node.branches) pages.push_back(b.child);
     }

@@ -1,12 +1,13 @@
 // The page codec at its limits: key lengths, record numbers, compression
 // cases, and the size estimate that split decisions rely on.
+#include "data/cdx/cdx_node.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 
 #include "data/cdx/cdx_format.h"
-#include "data/cdx/cdx_node.h"
 #include "tests/data/cdx/cdx_test_util.h"
 
 namespace zv::test {
@@ -48,7 +49,9 @@ TEST(CdxNode, LeafRoundTripsAtTheLimits) {
         {"record needing 4 bytes", 5, ' ', {{"A    ", 1023}, {"A    ", 1024}, {"B    ", 70000}}},
         {"blanks inside keys", 5, ' ', {{"AB   ", 1}, {"AB  X", 2}, {"AB  X", 3}, {"AC   ", 4}}},
         {"all pad", 8, '\0', {{std::string(8, '\0'), 1}, {std::string(8, '\0'), 2}}},
-        {"binary trailing zeros", 8, '\0',
+        {"binary trailing zeros",
+         8,
+         '\0',
          {{std::string("\xBF\xF0\0\0\0\0\0\0", 8), 5}, {std::string("\xC0\0\0\0\0\0\0\1", 8), 6}}},
     };
     for (const Case& c : cases) {
@@ -63,7 +66,8 @@ TEST(CdxNode, InteriorRoundTripsAndKnowsItsCapacity) {
     cdx::Node node;
     node.attr = cdx::kAttrRoot;
     for (uint32_t i = 0; i < cdx::MaxBranches(17); ++i)
-        node.branches.push_back({std::string(17, static_cast<char>('A' + i)), i + 1, 0x400 + i * 512});
+        node.branches.push_back(
+            {std::string(17, static_cast<char>('A' + i)), i + 1, 0x400 + i * 512});
     char page[cdx::kPageSize];
     ASSERT_TRUE(cdx::EncodeNode(node, 17, ' ', page));
     cdx::Node back;
@@ -120,7 +124,13 @@ TEST(CdxNode, DecoderRejectsImpossibleLeaves) {
         {"entry width", [](char* p) { p[23] = 9; }, "larguras"},
         {"count", [](char* p) { cdx::PutU16(p + 2, 200); }, "cabem"},
         {"duplicate count on first key", [](char* p) { p[24 + 2] |= 0x08; }, "contagens"},
-        {"record zero", [](char* p) { p[24] = 0; p[25] = 0; p[26] &= 0xFC; }, "registro zero"},
+        {"record zero",
+         [](char* p) {
+             p[24] = 0;
+             p[25] = 0;
+             p[26] &= 0xFC;
+         },
+         "registro zero"},
         {"keys over the entries",
          [](char* p) {
              cdx::PutU16(p + 2, 150);

@@ -27,9 +27,7 @@ struct FixtureTag {
     uint16_t key_length = 0;
     uint64_t keys = 0;
 
-    CdxKeyKind kind() const {
-        return type == 'C' ? CdxKeyKind::kCharacter : CdxKeyKind::kBinary;
-    }
+    CdxKeyKind kind() const { return type == 'C' ? CdxKeyKind::kCharacter : CdxKeyKind::kBinary; }
     std::string base() const { return file.substr(0, file.find('.')); }
 };
 

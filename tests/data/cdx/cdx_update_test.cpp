@@ -133,11 +133,10 @@ TEST_P(RandomUpdateTest, MixedInsertsAndDeletesMatchModel) {
     ExpectMatchesModel(tag.get(), model);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RandomUpdateTest,
-    ::testing::Values(RandomCase{"SIMOVITM", CdxKeyKind::kCharacter, 16000, 7},
-                      RandomCase{"SICDSNSV", CdxKeyKind::kBinary, 6000, 11}),
-    [](const auto& info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, RandomUpdateTest,
+                         ::testing::Values(RandomCase{"SIMOVITM", CdxKeyKind::kCharacter, 16000, 7},
+                                           RandomCase{"SICDSNSV", CdxKeyKind::kBinary, 6000, 11}),
+                         [](const auto& info) { return std::string(info.param.file); });
 
 // A scratch compound file with one empty character tag.
 struct ScratchFile {
@@ -253,7 +252,8 @@ TEST(CdxBuild, NewFileReadsBackWithTheFixtureConventions) {
     EXPECT_EQ(h.substr(504, 8), std::string("\x0B\x00\x01\x00\x00\x00\x0B\x00", 8));
     EXPECT_EQ(h.substr(512, 12), std::string("CODIGO_CLI\0\0", 12));
     // Directory leaf: rb 16, db 4, tb 4, 3-byte entries.
-    EXPECT_EQ(bytes.substr(1024 + 14, 10), std::string("\xFF\xFF\x00\x00\x0F\x0F\x10\x04\x04\x03", 10));
+    EXPECT_EQ(bytes.substr(1024 + 14, 10),
+              std::string("\xFF\xFF\x00\x00\x0F\x0F\x10\x04\x04\x03", 10));
 }
 
 TEST(CdxBuild, DeletingEverythingFreesPagesForReuse) {
