@@ -57,7 +57,8 @@
 //        4     4  left sibling on the same level (-1 for the leftmost)
 //        8     4  right sibling on the same level (-1 for the rightmost)
 //
-// INTERIOR NODE
+// INTERIOR NODE (the bytes after the last entry are not read; other
+// engines leave old entries there, we write zeros)
 //
 //       12   500  n entries of (key length + 8) bytes, then zeros:
 //                   key      key length bytes, padded in full (no compression)
@@ -96,6 +97,19 @@
 // dates: 8-byte sortable doubles); the file does not record which.
 //
 // free = 488 - n * NB - (sum of stored key bytes).
+//
+//     0        12      24                                              512
+//     +--------+-------+--------------------+---------+-------+-------+
+//     | node   | leaf  | entry 0, entry 1,  |  free   | key 2 | key 1 |
+//     | header | masks | ... entry n-1  --> |  space  | <-- ..| key 0 |
+//     +--------+-------+--------------------+---------+-------+-------+
+//
+// Worked example, the tag directory page of a file with tags ATIVOS (header
+// at 0x1200), CODIGO (0x600) and NOME (0xC00): RB 16, DB 4, TB 4, NB 3.
+// Entry 0 is the bytes 00 12 40: V = 0x401200, so recno = 0x1200, dup = 0,
+// trail = 4 and 10 - 0 - 4 = 6 stored bytes, "ATIVOS", at 506..511. Entry
+// 2, 00 0C 60, is recno 0xC00 with trail 6: "NOME" at 496..499. The free
+// field is 488 - 3 * 3 - (6 + 6 + 4) = 463.
 //
 // What we write: DB = TB = the bit width of the key length (5 -> 3, 10 -> 4,
 // 17 -> 5, 50 -> 6); NB = 3, or more when the page's largest record number
