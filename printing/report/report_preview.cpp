@@ -90,25 +90,25 @@ ReportPreview::ReportPreview(Document doc, QWidget* parent)
     main->addLayout(tools);
     main->addWidget(scroll_, 1);
 
-    connect(zoom_in, &QPushButton::clicked, this, &ReportPreview::zoomIn);
-    connect(zoom_out, &QPushButton::clicked, this, &ReportPreview::zoomOut);
-    connect(print_button, &QPushButton::clicked, this, &ReportPreview::print);
-    connect(pdf_button, &QPushButton::clicked, this, &ReportPreview::exportPdf);
+    connect(zoom_in, &QPushButton::clicked, this, &ReportPreview::ZoomIn);
+    connect(zoom_out, &QPushButton::clicked, this, &ReportPreview::ZoomOut);
+    connect(print_button, &QPushButton::clicked, this, &ReportPreview::PrintWithDialog);
+    connect(pdf_button, &QPushButton::clicked, this, &ReportPreview::ExportPdfWithDialog);
     connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
-    renderPages();
+    ApplyZoom();
 }
 
-void ReportPreview::setZoom(double zoom) {
+void ReportPreview::SetZoom(double zoom) {
     zoom = std::clamp(zoom, 0.25, 4.0);
     if (zoom == zoom_) return;
     zoom_ = zoom;
-    renderPages();
+    ApplyZoom();
 }
 
-void ReportPreview::zoomIn() { setZoom(zoom_ * 1.25); }
-void ReportPreview::zoomOut() { setZoom(zoom_ / 1.25); }
+void ReportPreview::ZoomIn() { SetZoom(zoom_ * 1.25); }
+void ReportPreview::ZoomOut() { SetZoom(zoom_ / 1.25); }
 
-void ReportPreview::renderPages() {
+void ReportPreview::ApplyZoom() {
     if (pages_layout_->count() == 0) {
         for (const DocumentPage& page : doc_.pages) {
             pages_layout_->addWidget(new PageView(&page, pages_widget_), 0, Qt::AlignHCenter);
@@ -120,7 +120,7 @@ void ReportPreview::renderPages() {
     zoom_label_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
 }
 
-void ReportPreview::print() {
+void ReportPreview::PrintWithDialog() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, static_cast<int>(doc_.pages.size()));
@@ -129,7 +129,7 @@ void ReportPreview::print() {
     if (!s.ok()) QMessageBox::critical(this, windowTitle(), QString::fromStdString(s.message()));
 }
 
-void ReportPreview::exportPdf() {
+void ReportPreview::ExportPdfWithDialog() {
     const QString path = QFileDialog::getSaveFileName(this, tr("Exportar para PDF"), QString(),
                                                       tr("Arquivos PDF (*.pdf)"));
     if (path.isEmpty()) return;

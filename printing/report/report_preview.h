@@ -25,18 +25,18 @@ public:
     // 1.0 shows the paper at its real size (by the screen's logical
     // resolution); kept within 0.25 .. 4. Pages are painted when shown, so
     // long reports cost no images.
-    void setZoom(double zoom);
+    void SetZoom(double zoom);
 
 public Q_SLOTS:
-    void zoomIn();
-    void zoomOut();
+    void ZoomIn();
+    void ZoomOut();
     // Opens the print dialog and prints the chosen pages.
-    void print();
+    void PrintWithDialog();
     // Asks for a file name and writes the PDF there; failures are shown.
-    void exportPdf();
+    void ExportPdfWithDialog();
 
 private:
-    void renderPages();
+    void ApplyZoom();
 
     Document doc_;
     double zoom_ = 1.0;

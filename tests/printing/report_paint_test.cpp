@@ -199,17 +199,17 @@ TEST(ReportPreviewTest, ShowsEveryPageAndZoomsWithinBounds) {
     const int full = pages()[0]->width();
     EXPECT_EQ(full, qRound(210 / 25.4 * pages()[0]->logicalDpiX()));
     EXPECT_EQ(preview.zoom(), 1.0);
-    preview.zoomIn();
+    preview.ZoomIn();
     EXPECT_DOUBLE_EQ(preview.zoom(), 1.25);
-    preview.setZoom(100);
+    preview.SetZoom(100);
     EXPECT_EQ(preview.zoom(), 4.0);
-    preview.setZoom(0);
+    preview.SetZoom(0);
     EXPECT_EQ(preview.zoom(), 0.25);
     ASSERT_EQ(pages().size(), 2);
     EXPECT_NEAR(pages()[1]->width(), full * 0.25, 1);
 
     // What the preview paints is the page: the odd row's blue is there.
-    preview.setZoom(1);
+    preview.SetZoom(1);
     const QImage shot = pages()[0]->grab().toImage();
     const double dpmm = pages()[0]->logicalDpiX() / 25.4;
     EXPECT_EQ(shot.pixelColor(qRound(105 * dpmm), qRound(32.5 * dpmm)), QColor(166, 202, 240));
