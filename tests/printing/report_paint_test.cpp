@@ -77,6 +77,9 @@ Document SampleDocument() {
     centred.font.size_pt = 14;
     centred.font.bold = true;
     page.page_header->boxes.push_back(right);
+    Box turned = TextBox(175, 0, 10, 20, "VERTICAL");
+    turned.rotation_deg = 90;
+    page.page_header->boxes.push_back(turned);
     page.page_header->boxes.push_back(centred);
     Group group;
     group.key = "[G]";
@@ -129,6 +132,15 @@ TEST(ReportPdfTest, TextIsRealAndWhereTheLayoutPutsIt) {
     EXPECT_NEAR(gama->rect_mm.center().x(), 105, tol);
     EXPECT_NEAR(gama->rect_mm.top(), 10 + 12, tol);
     EXPECT_GT(gama->rect_mm.height(), alfa->rect_mm.height());  // 14 pt against 10 pt
+
+    // Turned a quarter counter-clockwise: reads upwards, inside its box,
+    // the first line at the box's left side.
+    const Word* vertical = Find(words, "VERTICAL");
+    ASSERT_TRUE(vertical);
+    EXPECT_GT(vertical->rect_mm.height(), 2 * vertical->rect_mm.width());
+    EXPECT_TRUE(QRectF(185 - tol, 10 - tol, 10 + 2 * tol, 20 + 2 * tol).contains(vertical->rect_mm));
+    EXPECT_NEAR(vertical->rect_mm.left(), 185, tol);
+    EXPECT_NEAR(vertical->rect_mm.bottom(), 10 + 20 - 0.5, tol);
 
     // The data row of the second group on the second page, formatted.
     const Word* dois = Find(words, "DOIS", 1);
