@@ -243,6 +243,17 @@ Status DbfFile::AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first
     return Status::OK();
 }
 
+Status DbfFile::SetStructuralCdxFlag(bool on) {
+    if (!file_->writable())
+        return Status::IOError("Tabela " + path_ + " está aberta somente para leitura");
+    uint8_t flags = on ? (table_flags_ | kDbfFlagStructuralCdx)
+                       : (table_flags_ & static_cast<uint8_t>(~kDbfFlagStructuralCdx));
+    char b = static_cast<char>(flags);
+    ZV_RETURN_IF_ERROR(file_->WriteAt(28, &b, 1));
+    table_flags_ = flags;
+    return Status::OK();
+}
+
 Status DbfFile::LockRecord(uint32_t recno, int wait_ms) {
     Status s = file_->Lock(RecordLockOffset(recno), 1, wait_ms);
     if (s.IsLocked())

@@ -83,6 +83,10 @@ public:
     // *first_recno receives the number of the first new record.
     Status AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first_recno);
 
+    // Sets or clears the "structural CDX" flag of the header (byte 28), as
+    // the writer of a new TABLE.CDX must.
+    Status SetStructuralCdxFlag(bool on);
+
     // Locks (bounded wait, then Locked with a Portuguese message).
     Status LockRecord(uint32_t recno, int wait_ms);
     void UnlockRecord(uint32_t recno);

@@ -1,6 +1,7 @@
 #include "data/table/index_build.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "data/cdx/cdx_file.h"
@@ -88,6 +89,35 @@ std::string BaseName(const std::string& table) {
 }
 
 }  // namespace
+
+Status BuildStandardIndexes(const std::string& dbf_path, const std::string& table) {
+    std::string upper;
+    for (char c : BaseName(table)) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    std::vector<std::string> files;
+    for (const IndexTagDef& d : StandardIndexTags())
+        if (upper == d.table && std::find(files.begin(), files.end(), d.file) == files.end())
+            files.push_back(d.file);
+    if (files.empty()) return Status::OK();
+    std::unique_ptr<DbfFile> dbf;
+    ZV_RETURN_IF_ERROR(DbfFile::Open(dbf_path, &dbf));
+    std::string folder = dbf_path;
+    size_t sep = folder.find_last_of("\\/");
+    folder = sep == std::string::npos ? std::string() : folder.substr(0, sep + 1);
+    for (const std::string& f : files) {
+        std::vector<TagToBuild> tags;
+        bool structural = false;
+        for (const IndexTagDef& d : StandardTagsOf(f)) {
+            tags.push_back({d.tag, d.key, d.for_clause});
+            structural = d.structural;
+        }
+        // Index files keep the suite's spelling: upper-case name, lower-case
+        // extension.
+        std::string name = f.substr(0, f.size() - 4) + ".cdx";
+        ZV_RETURN_IF_ERROR(CreateIndexFile(dbf.get(), folder + name, tags));
+        if (structural) ZV_RETURN_IF_ERROR(dbf->SetStructuralCdxFlag(true));
+    }
+    return Status::OK();
+}
 
 Status ReindexTable(const std::string& folder, const std::string& table, std::string* report) {
     report->clear();

@@ -26,6 +26,12 @@ struct TagToBuild {
 Status CreateIndexFile(DbfFile* dbf, const std::string& cdx_path,
                        const std::vector<TagToBuild>& tags);
 
+// Creates, beside the table at `dbf_path`, every index file the suite
+// keeps for `table` (StandardIndexTags()), marking the table's header when
+// it gets a structural CDX. Files that exist already are an error: they are
+// never overwritten.
+Status BuildStandardIndexes(const std::string& dbf_path, const std::string& table);
+
 // Rebuilds every index file that `table` of `folder` opens (the program's
 // index files that exist, and its structural CDX): tags are rebuilt in
 // place keeping names, expressions, FOR clauses and options; a file whose

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/table/index_build.h"
 #include "tools/demo/cli.h"
 #include "tools/demo/demo_company.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         std::cerr << "zaverovod-demo: " << s.message() << "\n\n" << zv::DemoUsage();
         return 2;
     }
+    // Every table gets the index files the suite keeps for it.
+    options.after_table = [](const zv::TableSchema& schema, const std::string& path) {
+        return zv::BuildStandardIndexes(path, schema.name);
+    };
     const auto start = std::chrono::steady_clock::now();
     zv::DemoReport report;
     s = zv::GenerateDemoCompany(options, &report);
