@@ -55,7 +55,7 @@ struct Plan {
     bool always_empty = false;  // a constant condition is false
     DriverStep driver;
     std::vector<JoinStep> joins;
-    // Index files opened for planning, per slot (null when none).
+    // Index files opened for planning (the tags above point into them).
     std::vector<std::unique_ptr<TableIndexes>> indexes;
     // Human-readable summary, one line per step (for tests and support).
     std::vector<std::string> explain;

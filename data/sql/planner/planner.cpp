@@ -30,8 +30,9 @@ bool FileExists(const std::string& path) {
 class Planner {
 public:
     explicit Planner(BoundStatement* st) : st_(st) {
-        plan_.indexes.resize(st->tables.size());
         opened_.resize(st->tables.size(), false);
+        pending_.resize(st->tables.size());
+        files_.resize(st->tables.size());
     }
 
     Plan Make() {
@@ -80,6 +81,8 @@ public:
             plan_.joins.push_back(std::move(j));
             bound |= self;
         }
+        for (auto& per_slot : files_)
+            for (auto& idx : per_slot) plan_.indexes.push_back(std::move(idx));
         return std::move(plan_);
     }
 
@@ -102,9 +105,9 @@ private:
         return (a == self && b && (b & ~bound) == 0) || (b == self && a && (a & ~bound) == 0);
     }
 
-    TableIndexes* IndexesOf(int slot) {
-        if (opened_[slot]) return plan_.indexes[slot].get();
-        opened_[slot] = true;
+    // The index files a table's tags may come from: the catalogue's files
+    // for the table, then its structural CDX; only those that exist.
+    std::vector<std::string> IndexPaths(int slot) {
         BoundTable& t = st_->tables[slot];
         std::vector<std::string> paths;
         for (const std::string& f : IndexFilesFor(t.name)) {
@@ -115,28 +118,49 @@ private:
             std::string p = JoinPath(st_->folder, t.name + ".CDX");
             if (FileExists(p)) paths.push_back(p);
         }
-        if (paths.empty()) return nullptr;
-        std::unique_ptr<TableIndexes> idx;
-        if (!TableIndexes::Open(paths, *t.dbf, &idx).ok()) {
-            // Try the files one by one, keeping those this engine reads.
-            std::vector<std::string> good;
-            for (const std::string& p : paths) {
-                std::unique_ptr<TableIndexes> one;
-                if (TableIndexes::Open({p}, *t.dbf, &one).ok()) good.push_back(p);
-            }
-            if (good.empty() || !TableIndexes::Open(good, *t.dbf, &idx).ok()) return nullptr;
-        }
-        plan_.indexes[slot] = std::move(idx);
-        return plan_.indexes[slot].get();
+        return paths;
     }
 
-    // The tag whose key expression is exactly `col` (no FOR clause).
+    // Whether the catalogue lists a tag of `path` keyed on `col`.
+    static bool Catalogued(const std::string& path, const ColumnExpr* col) {
+        size_t sep = path.find_last_of("\\/");
+        std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+        for (const IndexTagDef& d : StandardTagsOf(name))
+            if (Squeeze(d.key) == col->field.name && d.for_clause[0] == 0) return true;
+        return false;
+    }
+
+    // The tag whose key expression is exactly `col` (no FOR clause). The
+    // index files are opened one at a time, those whose catalogued key is
+    // the column first, and kept for the statement; the tags found are
+    // those the files themselves hold. A file this engine cannot read is
+    // passed over (the statement then reads without it).
     TableIndexes::Tag* TagFor(const ColumnExpr* col) {
-        TableIndexes* idx = IndexesOf(col->slot);
-        if (!idx) return nullptr;
-        for (TableIndexes::Tag& t : idx->tags()) {
-            if (t.for_clause) continue;
-            if (Squeeze(t.key->source()) == col->field.name) return &t;
+        const int slot = col->slot;
+        if (!opened_[slot]) {
+            opened_[slot] = true;
+            pending_[slot] = IndexPaths(slot);
+        }
+        auto match = [&](TableIndexes* idx) -> TableIndexes::Tag* {
+            for (TableIndexes::Tag& t : idx->tags()) {
+                if (t.for_clause) continue;
+                if (Squeeze(t.key->source()) == col->field.name) return &t;
+            }
+            return nullptr;
+        };
+        for (auto& idx : files_[slot])
+            if (TableIndexes::Tag* t = match(idx.get())) return t;
+        std::vector<std::string>& pending = pending_[slot];
+        std::stable_sort(pending.begin(), pending.end(), [&](const std::string& a, const std::string& b) {
+            return Catalogued(a, col) > Catalogued(b, col);
+        });
+        while (!pending.empty()) {
+            std::string path = pending.front();
+            pending.erase(pending.begin());
+            std::unique_ptr<TableIndexes> idx;
+            if (!TableIndexes::Open({path}, *st_->tables[slot].dbf, &idx).ok()) continue;
+            files_[slot].push_back(std::move(idx));
+            if (TableIndexes::Tag* t = match(files_[slot].back().get())) return t;
         }
         return nullptr;
     }
@@ -267,6 +291,8 @@ private:
     BoundStatement* st_;
     Plan plan_;
     std::vector<bool> opened_;
+    std::vector<std::vector<std::string>> pending_;  // index files not opened yet, per slot
+    std::vector<std::vector<std::unique_ptr<TableIndexes>>> files_;  // opened, per slot
 };
 
 }  // namespace
