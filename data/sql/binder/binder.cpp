@@ -75,7 +75,7 @@ private:
                                           "' aparece duas vezes");
         std::string file = ref.name;
         if (file.find('.') == std::string::npos) file += ".dbf";
-        Status s = DbfFile::OpenReadOnly(JoinPath(out_->folder, file), &t.dbf);
+        Status s = DbfFile::OpenReadOnly(out_->files.PathOf(file), &t.dbf);
         if (!s.ok()) {
             if (s.IsNotFound() || s.IsIOError())
                 ThrowAt(ref.position, "tabela '" + ref.name + "' não encontrada na pasta " +
@@ -358,8 +358,7 @@ private:
 }  // namespace
 
 BoundStatement Bind(const SelectStatement& st, const std::string& folder) {
-    BoundStatement out;
-    out.folder = folder;
+    BoundStatement out(folder);
     Binder(&out).BindAll(st);
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "data/dbf/dbf_file.h"
 #include "data/sql/binder/bound_expr.h"
+#include "data/sql/binder/folder_files.h"
 
 namespace zv::sql {
 
@@ -32,7 +33,9 @@ struct SortKey {
 };
 
 struct BoundStatement {
+    explicit BoundStatement(const std::string& f) : folder(f), files(f) {}
     std::string folder;
+    FolderFiles files;  // the folder's files, listed once
     std::vector<BoundTable> tables;  // slot order: FROM table, then the joins
     std::vector<std::unique_ptr<BoundExpr>> where;  // WHERE split at top-level ANDs
     std::vector<OutputColumn> outputs;

@@ -20,13 +20,6 @@ std::string Squeeze(std::string_view s) {
     return out;
 }
 
-bool FileExists(const std::string& path) {
-    std::filesystem::path host;
-    if (!HostPath(path, &host).ok()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(host, ec);
-}
-
 class Planner {
 public:
     explicit Planner(BoundStatement* st) : st_(st) {
@@ -110,14 +103,10 @@ private:
     std::vector<std::string> IndexPaths(int slot) {
         BoundTable& t = st_->tables[slot];
         std::vector<std::string> paths;
-        for (const std::string& f : IndexFilesFor(t.name)) {
-            std::string p = JoinPath(st_->folder, f);
-            if (FileExists(p)) paths.push_back(p);
-        }
-        if (t.dbf->has_structural_cdx()) {
-            std::string p = JoinPath(st_->folder, t.name + ".CDX");
-            if (FileExists(p)) paths.push_back(p);
-        }
+        for (const std::string& f : IndexFilesFor(t.name))
+            if (st_->files.Exists(f)) paths.push_back(st_->files.PathOf(f));
+        if (t.dbf->has_structural_cdx() && st_->files.Exists(t.name + ".CDX"))
+            paths.push_back(st_->files.PathOf(t.name + ".CDX"));
         return paths;
     }
 
