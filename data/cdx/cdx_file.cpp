@@ -352,7 +352,17 @@ Status CdxFile::ReadPage(uint32_t page, uint32_t from, const std::string& tag, c
     ZV_RETURN_IF_ERROR(file_->ReadAt(page, kPageSize, buf, &got));
     if (got < kPageSize)
         return Damaged("ponteiro de página " + Hex(page) + " fora do arquivo", tag, from);
-    return Status::OK();
+    if (lock_depth_ > 0) return Status::OK();
+    // Without the lock another program may be rewriting this very page, and
+    // the system does not promise that a read sees all of a write or none
+    // of it: read until two reads agree.
+    char again[kPageSize];
+    for (int tries = 0; tries < 100; ++tries) {
+        ZV_RETURN_IF_ERROR(file_->ReadAt(page, kPageSize, again, &got));
+        if (got == kPageSize && std::memcmp(buf, again, kPageSize) == 0) return Status::OK();
+        if (got == kPageSize) std::memcpy(buf, again, kPageSize);
+    }
+    return Damaged("página " + Hex(page) + " muda a cada leitura", tag, from);
 }
 
 Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,

@@ -203,7 +203,9 @@ Status CdxTag::SeekLeaf(const std::string& key, uint32_t recno, uint32_t* page, 
         ZV_RETURN_IF_ERROR(ReadNode(at, from, &leaf));
         if (!leaf.leaf())
             return file_->Damaged("ponteiro de irmão de folha leva a nó interno", label_, from);
-        i = 0;
+        // Keys moved right by a split in progress may lie anywhere in the
+        // sibling, not only at its start.
+        i = LowerBound(leaf.entries, key, recno);
     }
     *page = at;
     *node = std::move(leaf);
