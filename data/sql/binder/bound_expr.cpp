@@ -193,15 +193,6 @@ private:
 
 int Compare3(const Datum& a, const Datum& b) { return CompareDatum(a, b); }
 
-bool ApplyOp(const std::string& op, int c) {
-    if (op == "=") return c == 0;
-    if (op == "<>") return c != 0;
-    if (op == "<") return c < 0;
-    if (op == ">") return c > 0;
-    if (op == "<=") return c <= 0;
-    return c >= 0;
-}
-
 class CompareExpr : public BoundExpr {
 public:
     CompareExpr(std::string o, std::unique_ptr<BoundExpr> a, std::unique_ptr<BoundExpr> b)
