@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "data/sql/query.h"
+#include "data/table/catalog.h"
+#include "data/table/table.h"
 #include "tests/testutil.h"
 
 namespace zv::sql {
@@ -181,6 +183,40 @@ TEST(QueryTest, ReadsTheFilesAsTheyAreAtOpen) {
     EXPECT_EQ(q.RecordCount(), 1u);  // rows held until reopened
     ASSERT_TRUE(q.Open().ok());
     EXPECT_EQ(q.RecordCount(), 0u);
+}
+
+// A movement appended through the table component is found at once by a
+// statement that seeks it through its tag (CODMOV) and by one that scans.
+TEST(QueryTest, AppendedRecordIsSeenByIndexAndScan) {
+    test::TempDir dir;
+    dir.CopyAllFixtures();
+    {
+        std::unique_ptr<Table> t;
+        TableOptions o;
+        o.index_files = IndexFilesFor("MOVIM");
+        ASSERT_TRUE(Table::Open(dir.str(), "MOVIM", o, &t).ok());
+        ASSERT_TRUE(t->Append().ok());
+        ASSERT_TRUE(t->SetText("CODIGO_MOV", "  5893").ok());
+        ASSERT_TRUE(t->SetText("NF", "000999").ok());
+        ASSERT_TRUE(t->SetText("CODITM_MOV", "   10").ok());
+        ASSERT_TRUE(t->SetText("DATMOV", "20/03/2026").ok());
+        ASSERT_TRUE(t->SetText("TIPOMOV", "0101").ok());
+        ASSERT_TRUE(t->SetNumber("TIPO_REG", 16).ok());
+        ASSERT_TRUE(t->Post().ok());
+    }
+    for (const char* sql : {"SELECT NF FROM MOVIM WHERE CODIGO_MOV = '  5893'",
+                            "SELECT NF FROM MOVIM WHERE NF = '000999' AND TIPO_REG = 16",
+                            "SELECT NF FROM MOVIM WHERE DATMOV = '20/03/2026'"}) {
+        std::unique_ptr<ResultSet> rs;
+        ASSERT_TRUE(ExecuteSql(dir.str(), sql, {}, &rs).ok()) << sql;
+        ASSERT_EQ(rs->RowCount(), 1u) << sql;
+        std::string nf;
+        ASSERT_TRUE(rs->AsText("NF", &nf).ok());
+        EXPECT_EQ(nf, "000999");
+    }
+    std::vector<std::string> plan;
+    ASSERT_TRUE(ExplainSql(dir.str(), "SELECT NF FROM MOVIM WHERE CODIGO_MOV = '  5893'", &plan).ok());
+    EXPECT_EQ(plan, std::vector<std::string>{"MOVIM: índice CODMOV"});
 }
 
 }  // namespace
