@@ -5,15 +5,27 @@
 // character keys, 0x00 for binary ones); longer keys are refused. Keys
 // order byte by byte, equal keys by increasing record number.
 //
-// Changes take the file's index lock themselves unless the caller holds it
-// already (CdxFile::BeginUpdate()); see cdx_file.h for what other programs
-// see while pages change. Reads take no lock: without it, a read that meets
-// another program's change in progress may miss a key being moved, never
-// reads outside a page. A read without the lock that meets what looks like
-// damage (a page being rewritten, a page freed meanwhile) is repeated once
-// under the lock, so only damage that is still there when nobody writes is
-// reported. Damaged pages give Corruption naming the file, the tag and the
-// page; no call crashes, loops or reads past a buffer on them.
+// Changes take the file's index lock themselves (waiting at most
+// DefaultLockWaitMs(), then Locked) unless the caller holds it already
+// (CdxFile::BeginUpdate(), CdxUpdateScope); see cdx_file.h for the order in
+// which pages change.
+//
+// Reads take no lock. Without it:
+//   - each page is read until two reads agree, so a page being rewritten is
+//     not taken half old, half new;
+//   - a seek that lands on a page whose keys moved right in a split follows
+//     the right sibling link (keys never move left), so keys that are not
+//     themselves being changed are always found;
+//   - what looks like damage (a page freed and reused meanwhile) is read
+//     once more under the lock, and only damage still there is reported.
+// An answer that decides a change ("is this code still free?") must be
+// read under the lock, held until the change is made.
+//
+// Damaged pages give Corruption naming the file, the tag and the page; no
+// call crashes, loops or reads past a buffer on them.
+//
+// The tag's header (key length, expressions, options) is read once by
+// CdxFile::GetTag(); its root pointer is read on every call.
 #pragma once
 
 #include <cstdint>
