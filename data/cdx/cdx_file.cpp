@@ -85,7 +85,10 @@ void FormatHeader(uint32_t root, uint16_t key_length, uint8_t options, const std
 CdxFile::CdxFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
 
 CdxFile::~CdxFile() {
-    if (lock_depth_ > 0) file_->Unlock(IndexLockOffset(), 1);
+    if (lock_depth_ > 0) {
+        lock_depth_ = 1;
+        EndUpdate();
+    }
 }
 
 Status CdxFile::Open(std::string_view path, std::unique_ptr<CdxFile>* out) {

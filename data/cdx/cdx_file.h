@@ -56,7 +56,7 @@
 //   LOCKED(n) --EndUpdate()--> LOCKED(n-1) for n > 1
 //   LOCKED(1) --EndUpdate(): change counter + 1 if pages were written,
 //            File::Unlock--> UNLOCKED
-//   LOCKED(n) --~CdxFile()--> lock released without touching the counter
+//   LOCKED(n) --~CdxFile()--> as the last EndUpdate(), errors ignored
 //
 // Page writes happen only in LOCKED states: Insert(), Delete(), AddTag()
 // and RebuildTag() call BeginUpdate()/EndUpdate() around their own work.
@@ -122,7 +122,8 @@ public:
     // exists already.
     static Status Create(std::string_view path, std::unique_ptr<CdxFile>* out);
 
-    // Releases the lock if BeginUpdate() calls are still open.
+    // Ends BeginUpdate() calls still open as EndUpdate() would (change
+    // counter included), ignoring errors.
     ~CdxFile();
     CdxFile(const CdxFile&) = delete;
     CdxFile& operator=(const CdxFile&) = delete;
