@@ -1,8 +1,11 @@
-// FolderFiles: the files of a company folder, listed once per statement,
-// so tables and index files are found without regard to case with one
-// directory read instead of one per file name.
+// FolderFiles: the files of a company folder, listed once, so tables and
+// index files are found without regard to case with one directory read
+// instead of one per file name. The listing is kept for the next statement
+// on the same folder while the folder's modification time is unchanged
+// (creating, removing or renaming a file changes it). Thread-safe.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +26,8 @@ public:
 
 private:
     std::string folder_;
-    std::unordered_map<std::string, std::string> files_;  // upper-case name -> host path
+    using Names = std::unordered_map<std::string, std::string>;  // upper-case name -> host path
+    std::shared_ptr<const Names> files_;  // null when the folder cannot be listed
 };
 
 }  // namespace zv::sql

@@ -1,6 +1,7 @@
 // Result interface, declared columns and the planner's use of indexes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,21 @@ TEST(QueryTest, ReadsTheFilesAsTheyAreAtOpen) {
     EXPECT_EQ(q.RecordCount(), 1u);  // rows held until reopened
     ASSERT_TRUE(q.Open().ok());
     EXPECT_EQ(q.RecordCount(), 0u);
+}
+
+// Tables are found without regard to case, and a table file that appears
+// in the folder after a statement ran is found by the next statement.
+TEST(QueryTest, FindsTablesAddedToTheFolder) {
+    test::TempDir dir;
+    dir.CopyFixture("DADOSSIS.dbf");
+    std::unique_ptr<ResultSet> rs;
+    ASSERT_TRUE(ExecuteSql(dir.str(), "SELECT * FROM dadosSIS", {}, &rs).ok());
+    Status s = ExecuteSql(dir.str(), "SELECT * FROM VENDEDOR", {}, &rs);
+    EXPECT_NE(s.message().find("tabela 'VENDEDOR' não encontrada"), std::string::npos) << s.message();
+    std::filesystem::copy_file(test::FixtureDir() / "VENDEDOR.dbf", dir.path() / "vendedor.DBF");
+    s = ExecuteSql(dir.str(), "SELECT * FROM VENDEDOR", {}, &rs);
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(rs->RowCount(), 3u);
 }
 
 // A movement appended through the table component is found at once by a
