@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<zv::CdxFile> cdx;
     Check(zv::CdxFile::Create(path.string(), &cdx), "create");
-    zv::CdxTagSpec spec;
-    spec.name = "BENCH";
-    spec.key_expr = "CODITM_MOV+DTOS(DATMOV)+TIPOMOV";
-    spec.key_length = 17;
+    zv::CdxNewTag def;
+    def.name = "BENCH";
+    def.key_expr = "CODITM_MOV+DTOS(DATMOV)+TIPOMOV";
+    def.key_length = 17;
     auto start = Clock::now();
-    Check(cdx->AddTag(spec, entries), "bulk build");
+    Check(cdx->AddTag(def, entries), "bulk build");
     const double build = Seconds(start);
 
     std::unique_ptr<zv::File> raw;

@@ -241,21 +241,21 @@ Status PrepareEntries(const std::string& what, size_t key_length, char pad, bool
 
 }  // namespace
 
-Status CdxFile::AddTag(const CdxTagSpec& spec, std::vector<CdxEntry> entries) {
-    const std::string name = UpperAscii(spec.name);
-    if (!ValidTagName(spec.name))
-        return Status::InvalidArgument("Nome de tag inválido \"" + spec.name + "\" no índice " +
+Status CdxFile::AddTag(const CdxNewTag& def, std::vector<CdxEntry> entries) {
+    const std::string name = UpperAscii(def.name);
+    if (!ValidTagName(def.name))
+        return Status::InvalidArgument("Nome de tag inválido \"" + def.name + "\" no índice " +
                                        display());
-    if (spec.key_length == 0 || spec.key_length > cdx::kMaxKeyLength)
-        return Status::InvalidArgument("Tamanho de chave " + std::to_string(spec.key_length) +
+    if (def.key_length == 0 || def.key_length > cdx::kMaxKeyLength)
+        return Status::InvalidArgument("Tamanho de chave " + std::to_string(def.key_length) +
                                        " inválido para a tag " + name + " (1 a 240)");
-    if (spec.key_expr.empty() || spec.key_expr.size() + spec.for_expr.size() + 2 > cdx::kPoolSize)
+    if (def.key_expr.empty() || def.key_expr.size() + def.for_expr.size() + 2 > cdx::kPoolSize)
         return Status::InvalidArgument("Expressões da tag " + name +
                                        " vazias ou longas demais (até 510 bytes)");
     if (!writable()) return ReadOnlyError();
-    const char pad = spec.kind == CdxKeyKind::kCharacter ? ' ' : '\0';
-    ZV_RETURN_IF_ERROR(PrepareEntries("tag " + name + " do índice " + display(), spec.key_length,
-                                      pad, spec.unique, &entries));
+    const char pad = def.kind == CdxKeyKind::kCharacter ? ' ' : '\0';
+    ZV_RETURN_IF_ERROR(PrepareEntries("tag " + name + " do índice " + display(), def.key_length,
+                                      pad, def.unique, &entries));
 
     ZV_RETURN_IF_ERROR(BeginUpdate());
     Status s = [&]() -> Status {
@@ -267,12 +267,12 @@ Status CdxFile::AddTag(const CdxTagSpec& spec, std::vector<CdxEntry> entries) {
         uint32_t header = 0;
         ZV_RETURN_IF_ERROR(AllocAtEnd(2, &header));
         uint32_t root = 0;
-        ZV_RETURN_IF_ERROR(CdxTag::BuildTree(this, entries, spec.key_length, pad, &root));
+        ZV_RETURN_IF_ERROR(CdxTag::BuildTree(this, entries, def.key_length, pad, &root));
         uint8_t options = cdx::kOptCompound | cdx::kOptCompact;
-        if (spec.unique) options |= cdx::kOptUnique;
-        if (!spec.for_expr.empty()) options |= cdx::kOptFor;
+        if (def.unique) options |= cdx::kOptUnique;
+        if (!def.for_expr.empty()) options |= cdx::kOptFor;
         char h[kHeaderSize];
-        FormatHeader(root, spec.key_length, options, spec.key_expr, spec.for_expr, h);
+        FormatHeader(root, def.key_length, options, def.key_expr, def.for_expr, h);
         ZV_RETURN_IF_ERROR(WriteRaw(header, h, kHeaderSize));
         return Directory()->Insert(name, header);
     }();

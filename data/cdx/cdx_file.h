@@ -98,7 +98,7 @@ struct CdxTagInfo {
 };
 
 // What AddTag() needs to create a tag.
-struct CdxTagSpec {
+struct CdxNewTag {
     std::string name;         // 1..10 of A-Z, 0-9, _ (any case; stored upper case)
     std::string key_expr;     // not empty; key + FOR expressions at most 510 bytes
     std::string for_expr;     // empty for none
@@ -151,7 +151,7 @@ public:
     // longer than the key length, record number 0, the same (key, record)
     // twice, a tag of that name already present), Locked, IOError,
     // Corruption.
-    Status AddTag(const CdxTagSpec& spec, std::vector<CdxEntry> entries);
+    Status AddTag(const CdxNewTag& def, std::vector<CdxEntry> entries);
 
     // Replaces the contents of tag `name` by `entries`, keeping its name,
     // expressions, options and header in place (a REINDEX). The new tree is

@@ -62,7 +62,7 @@ int ComparePair(std::string_view ka, uint32_t ra, std::string_view kb, uint32_t 
 
 // Decodes `page` (kPageSize bytes) of a tag whose keys are `key_length`
 // bytes padded with `pad`. Returns an empty string on success, or the
-// Portuguese description of the defect, leaving *out in an unspecified state.
+// Portuguese description of the defect, leaving *out in no defined state.
 std::string DecodeNode(const char* page, size_t key_length, char pad, Node* out);
 
 // Bytes a leaf holding entries [begin, end) of `entries` needs in its

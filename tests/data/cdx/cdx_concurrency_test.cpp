@@ -54,11 +54,11 @@ TEST(CdxConcurrency, ReaderWithoutLockSeesStableKeysWhileAnotherProcessWrites) {
     ASSERT_TRUE(CdxFile::Create(path, &cdx).ok());
     std::vector<CdxEntry> stable;
     for (int i = 0; i < 2000; ++i) stable.push_back({StableKey(i), static_cast<uint32_t>(i + 1)});
-    CdxTagSpec spec;
-    spec.name = "T";
-    spec.key_expr = "K";
-    spec.key_length = 10;
-    ASSERT_TRUE(cdx->AddTag(spec, stable).ok());
+    CdxNewTag def;
+    def.name = "T";
+    def.key_expr = "K";
+    def.key_length = 10;
+    ASSERT_TRUE(cdx->AddTag(def, stable).ok());
     auto tag = OpenTag(cdx.get(), "T", CdxKeyKind::kCharacter);
 
     const pid_t child = fork();

@@ -155,14 +155,14 @@ struct ScratchFile {
     }
 };
 
-CdxTagSpec Spec(const std::string& name, uint16_t key_length,
-                CdxKeyKind kind = CdxKeyKind::kCharacter) {
-    CdxTagSpec spec;
-    spec.name = name;
-    spec.key_expr = "EXPR_" + name;
-    spec.key_length = key_length;
-    spec.kind = kind;
-    return spec;
+CdxNewTag NewTag(const std::string& name, uint16_t key_length,
+                 CdxKeyKind kind = CdxKeyKind::kCharacter) {
+    CdxNewTag def;
+    def.name = name;
+    def.key_expr = "EXPR_" + name;
+    def.key_length = key_length;
+    def.kind = kind;
+    return def;
 }
 
 std::vector<CdxEntry> RandomEntries(size_t n, size_t key_length, uint32_t seed) {
@@ -181,8 +181,8 @@ TEST(CdxBuild, BulkBuildEqualsOneByOneInserts) {
     ScratchFile f;
     f.Create();
     const std::vector<CdxEntry> entries = RandomEntries(20000, 50, 3);
-    ASSERT_TRUE(f.cdx->AddTag(Spec("BULK", 50), entries).ok());
-    ASSERT_TRUE(f.cdx->AddTag(Spec("ONEBYONE", 50), {}).ok());
+    ASSERT_TRUE(f.cdx->AddTag(NewTag("BULK", 50), entries).ok());
+    ASSERT_TRUE(f.cdx->AddTag(NewTag("ONEBYONE", 50), {}).ok());
     auto bulk = OpenTag(f.cdx.get(), "BULK", CdxKeyKind::kCharacter);
     auto single = OpenTag(f.cdx.get(), "ONEBYONE", CdxKeyKind::kCharacter);
     for (const CdxEntry& e : entries) ASSERT_TRUE(single->Insert(e.key, e.recno).ok());
@@ -203,12 +203,12 @@ TEST(CdxBuild, BulkBuildEqualsOneByOneInserts) {
 TEST(CdxBuild, NewFileReadsBackWithTheFixtureConventions) {
     ScratchFile f;
     f.Create();
-    CdxTagSpec codigo = Spec("codigo", 5);
+    CdxNewTag codigo = NewTag("codigo", 5);
     codigo.key_expr = "CODIGO_CLI";
-    CdxTagSpec ativos = Spec("ATIVOS", 5);
+    CdxNewTag ativos = NewTag("ATIVOS", 5);
     ativos.key_expr = "CODIGO_CLI";
     ativos.for_expr = "STATUS_CLI <> \"I\"";
-    CdxTagSpec numero = Spec("NUMERO", 8, CdxKeyKind::kBinary);
+    CdxNewTag numero = NewTag("NUMERO", 8, CdxKeyKind::kBinary);
     numero.key_expr = "NO_REG";
     numero.unique = true;
     ASSERT_TRUE(f.cdx->AddTag(codigo, {{"  100", 1}, {"    7", 2}, {"  100", 3}}).ok());
@@ -260,7 +260,7 @@ TEST(CdxBuild, DeletingEverythingFreesPagesForReuse) {
     ScratchFile f;
     f.Create();
     const std::vector<CdxEntry> entries = RandomEntries(3000, 20, 5);
-    ASSERT_TRUE(f.cdx->AddTag(Spec("T", 20), entries).ok());
+    ASSERT_TRUE(f.cdx->AddTag(NewTag("T", 20), entries).ok());
     auto tag = OpenTag(f.cdx.get(), "T", CdxKeyKind::kCharacter);
     for (const CdxEntry& e : entries) ASSERT_TRUE(tag->Delete(e.key, e.recno).ok());
     ExpectMatchesModel(tag.get(), Model());
@@ -296,7 +296,7 @@ TEST(CdxBuild, RebuildKeepsTagAndReplacesKeys) {
 TEST(CdxCursorTest, FollowsChangesMadeThroughTheSameFile) {
     ScratchFile f;
     f.Create();
-    ASSERT_TRUE(f.cdx->AddTag(Spec("T", 3), {{"AAA", 1}, {"BBB", 2}, {"CCC", 3}}).ok());
+    ASSERT_TRUE(f.cdx->AddTag(NewTag("T", 3), {{"AAA", 1}, {"BBB", 2}, {"CCC", 3}}).ok());
     auto tag = OpenTag(f.cdx.get(), "T", CdxKeyKind::kCharacter);
     CdxCursor c(tag.get());
     ASSERT_TRUE(c.SeekEntry("BBB", 2).ok());
@@ -325,7 +325,7 @@ TEST(CdxCursorTest, FollowsChangesMadeThroughTheSameFile) {
 TEST(CdxLock, SecondHandleWaitsForTheLockThenSeesTheChange) {
     ScratchFile f;
     f.Create();
-    ASSERT_TRUE(f.cdx->AddTag(Spec("T", 4), {{"KEY1", 1}}).ok());
+    ASSERT_TRUE(f.cdx->AddTag(NewTag("T", 4), {{"KEY1", 1}}).ok());
     std::unique_ptr<CdxFile> other;
     ASSERT_TRUE(CdxFile::Open(f.path(), &other).ok());
     auto mine = OpenTag(f.cdx.get(), "T", CdxKeyKind::kCharacter);
@@ -359,7 +359,7 @@ TEST(CdxBuild, ManyTagsSplitTheDirectory) {
         char name[16];
         std::snprintf(name, sizeof name, "T%03d_%c", (i * 37) % 120, 'A' + i % 26);
         names.push_back(name);
-        ASSERT_TRUE(f.cdx->AddTag(Spec(name, 6), {{name, static_cast<uint32_t>(i + 1)}}).ok());
+        ASSERT_TRUE(f.cdx->AddTag(NewTag(name, 6), {{name, static_cast<uint32_t>(i + 1)}}).ok());
     }
     f.Reopen();
     ASSERT_TRUE(f.cdx->VerifyDirectory().ok());
@@ -392,13 +392,13 @@ TEST(CdxErrors, ReadOnlyFileReadsButRefusesChanges) {
     EXPECT_TRUE(tag->Verify().ok());
     EXPECT_TRUE(tag->Insert("    3", 99).IsIOError());
     EXPECT_TRUE(cdx->BeginUpdate().IsIOError());
-    EXPECT_TRUE(cdx->AddTag(Spec("NEW", 4), {}).IsIOError());
+    EXPECT_TRUE(cdx->AddTag(NewTag("NEW", 4), {}).IsIOError());
 }
 
 TEST(CdxErrors, RefusedCallsChangeNothing) {
     ScratchFile f;
     f.Create();
-    ASSERT_TRUE(f.cdx->AddTag(Spec("T", 4), {{"KEY1", 1}}).ok());
+    ASSERT_TRUE(f.cdx->AddTag(NewTag("T", 4), {{"KEY1", 1}}).ok());
     auto tag = OpenTag(f.cdx.get(), "T", CdxKeyKind::kCharacter);
     const std::string before = ReadFile(f.path());
 
@@ -407,10 +407,10 @@ TEST(CdxErrors, RefusedCallsChangeNothing) {
         Status status;
         Status::Code code;
     };
-    CdxTagSpec bad_name = Spec("T", 4);
+    CdxNewTag bad_name = NewTag("T", 4);
     bad_name.name = "1ABC";
-    CdxTagSpec too_long = Spec("LONG", 241);
-    CdxTagSpec big_expr = Spec("BIG", 4);
+    CdxNewTag too_long = NewTag("LONG", 241);
+    CdxNewTag big_expr = NewTag("BIG", 4);
     big_expr.key_expr.assign(511, 'X');
     using C = Status::Code;
     const Case cases[] = {
@@ -419,11 +419,11 @@ TEST(CdxErrors, RefusedCallsChangeNothing) {
         {"pair present", tag->Insert("KEY1", 1), C::kInvalidArgument},
         {"delete absent pair", tag->Delete("KEY1", 2), C::kNotFound},
         {"delete absent key", tag->Delete("KEY0", 1), C::kNotFound},
-        {"tag exists", f.cdx->AddTag(Spec("t", 4), {}), C::kInvalidArgument},
+        {"tag exists", f.cdx->AddTag(NewTag("t", 4), {}), C::kInvalidArgument},
         {"bad tag name", f.cdx->AddTag(bad_name, {}), C::kInvalidArgument},
         {"key length", f.cdx->AddTag(too_long, {}), C::kInvalidArgument},
         {"expression", f.cdx->AddTag(big_expr, {}), C::kInvalidArgument},
-        {"entry twice", f.cdx->AddTag(Spec("DUP", 4), {{"A", 1}, {"A", 1}}), C::kInvalidArgument},
+        {"entry twice", f.cdx->AddTag(NewTag("DUP", 4), {{"A", 1}, {"A", 1}}), C::kInvalidArgument},
         {"no such tag", f.cdx->RebuildTag("NONE", CdxKeyKind::kCharacter, {}), C::kNotFound},
     };
     for (const Case& c : cases) {
