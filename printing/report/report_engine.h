@@ -5,7 +5,9 @@
 //     the bottom of the space inside the margins; the overlay is laid last.
 //  2. A group whose key differs from the previous row's opens (with all the
 //     groups inside it): with start_new_page it begins a new page unless the
-//     page holds nothing yet; its header is kept with the first row.
+//     page holds nothing yet. The headers of the groups opening at a row are
+//     kept on one page with that row (and with the footers kept with it,
+//     see 3).
 //  3. A row whose band does not fit goes to a new page; there the headers of
 //     the open groups with repeat_header are printed again (outermost first).
 //     When the row is the last of groups whose footers are kept with the

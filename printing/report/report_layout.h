@@ -37,6 +37,9 @@
 //   [[               a literal "["
 // When a box has `compute`, its result is the text instead (for texts the
 // template cannot say, e.g. a formatted CNPJ); it receives the same context.
+// A band may be laid out more than once before it is placed (to measure it,
+// and again after a page break), so `compute` must not count its calls or
+// change anything the report reads.
 #pragma once
 
 #include <QColor>

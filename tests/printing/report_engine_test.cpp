@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <algorithm>
 
 #include "printing/report/report_engine.h"
 #include "printing/report/report_text.h"
