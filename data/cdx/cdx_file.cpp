@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "data/cdx/cdx_format.h"
@@ -304,6 +305,51 @@ Status CdxFile::RebuildTag(std::string_view name, CdxKeyKind kind, std::vector<C
 }
 
 Status CdxFile::VerifyDirectory() { return Directory()->Verify(); }
+
+Status CdxFile::VerifyFreeList(uint64_t* count) {
+    const bool lock = writable();
+    if (lock) ZV_RETURN_IF_ERROR(BeginUpdate());
+    Status s = [&]() -> Status {
+        const std::string label = "lista de páginas livres";
+        // Pages in use: the directory's tree, each tag's header and tree.
+        std::unordered_map<uint32_t, std::string> used;
+        std::vector<uint32_t> pages;
+        ZV_RETURN_IF_ERROR(Directory()->CollectPages(&pages));
+        for (uint32_t p : pages) used.emplace(p, "lista de tags");
+        std::vector<CdxTagInfo> tags;
+        ZV_RETURN_IF_ERROR(ListTags(&tags));
+        for (const CdxTagInfo& t : tags) {
+            const std::string owner = "tag " + t.name;
+            used.emplace(t.header_offset, owner);
+            used.emplace(t.header_offset + kPageSize, owner);
+            CdxTag tag(this, t, CdxKeyKind::kCharacter);
+            ZV_RETURN_IF_ERROR(tag.CollectPages(&pages));
+            for (uint32_t p : pages) used.emplace(p, owner);
+        }
+        // The list, each page checked before its link is followed.
+        std::unordered_set<uint32_t> free_pages;
+        uint32_t page = 0, from = 0;
+        ZV_RETURN_IF_ERROR(ReadU32(cdx::kHdrFreeList, &page));
+        while (page != 0 && page != kNoPage) {
+            ZV_RETURN_IF_ERROR(CheckPointer(page, from, label));
+            auto owner = used.find(page);
+            if (owner != used.end())
+                return Damaged("página " + Hex(page) + " livre e em uso pela " + owner->second,
+                               label, from);
+            if (!free_pages.insert(page).second)
+                return Damaged("ciclo na lista em " + Hex(page), label, from);
+            from = page;
+            ZV_RETURN_IF_ERROR(ReadU32(page, &page));
+        }
+        if (count != nullptr) *count = free_pages.size();
+        return Status::OK();
+    }();
+    if (lock) {
+        Status e = EndUpdate();
+        if (s.ok()) s = e;
+    }
+    return s;
+}
 
 Status CdxFile::BeginUpdate(int wait_ms) {
     if (!writable()) return ReadOnlyError();

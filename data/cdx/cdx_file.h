@@ -179,6 +179,13 @@ public:
     // Checks the tag directory's tree (see CdxTag::Verify()).
     Status VerifyDirectory();
 
+    // Checks the free page list: every link page-aligned and inside the
+    // file, no loop, and no free page also used by the directory, a tag
+    // header or a tag's tree (a page in both would be overwritten while in
+    // use). Reads under the lock when the handle is writable. Returns
+    // Corruption naming the page; *count (may be null) gets the list length.
+    Status VerifyFreeList(uint64_t* count = nullptr);
+
 private:
     friend class CdxTag;
     friend class CdxCursor;

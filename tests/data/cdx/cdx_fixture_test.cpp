@@ -137,6 +137,9 @@ TEST(FixtureFile, ListsTagsInDirectoryOrder) {
     EXPECT_TRUE(cdx->GetTag("nome", CdxKeyKind::kCharacter, &tag).ok());
     EXPECT_TRUE(cdx->GetTag("NADA", CdxKeyKind::kCharacter, &tag).IsNotFound());
     EXPECT_TRUE(cdx->VerifyDirectory().ok());
+    uint64_t free_pages = 1;
+    EXPECT_TRUE(cdx->VerifyFreeList(&free_pages).ok());
+    EXPECT_EQ(free_pages, 0u);
 }
 
 // Decodes every node page of a tag's tree straight from the file bytes and

@@ -124,6 +124,8 @@ TEST_P(RandomUpdateTest, MixedInsertsAndDeletesMatchModel) {
     ExpectMatchesModel(tag.get(), model, &after);
     EXPECT_GT(after.leaf_pages, before.leaf_pages);
     EXPECT_GT(after.levels, before.levels);
+    Status free_list = cdx->VerifyFreeList();
+    EXPECT_TRUE(free_list.ok()) << free_list.message();
 
     // A fresh handle reads the same tree.
     cdx.reset();
@@ -269,6 +271,18 @@ TEST(CdxBuild, DeletingEverythingFreesPagesForReuse) {
         ASSERT_TRUE(tag->Insert(entries[i].key, entries[i].recno).ok());
     ExpectMatchesModel(tag.get(), Model(entries.begin(), entries.begin() + 1000));
     EXPECT_EQ(std::filesystem::file_size(f.path()), size);
+    uint64_t free_pages = 0;
+    ASSERT_TRUE(f.cdx->VerifyFreeList(&free_pages).ok());
+    EXPECT_GT(free_pages, 0u);
+
+    // A page both free and in use is found: make the root the list's head.
+    std::string bytes = ReadFile(f.path());
+    const uint32_t root = cdx::GetU32(bytes.data() + tag->info().header_offset);
+    cdx::PutU32(bytes.data() + cdx::kHdrFreeList, root);
+    WriteFile(f.path(), bytes);
+    Status s = f.cdx->VerifyFreeList();
+    EXPECT_TRUE(s.IsCorruption());
+    EXPECT_NE(s.message().find("livre e em uso pela tag T"), std::string::npos) << s.message();
 }
 
 TEST(CdxBuild, RebuildKeepsTagAndReplacesKeys) {
