@@ -85,8 +85,8 @@ public:
             for (const ColumnDeclaration& d : declared) {
                 if (!SameName(d.name, o.name)) continue;
                 c.type = d.type;
-                c.width = d.width;
-                c.decimals = d.decimals;
+                if (d.width > 0 || d.type != SqlType::kText) c.width = d.width;
+                if (d.decimals >= 0 || d.type != SqlType::kNumber) c.decimals = d.decimals;
                 c.declared = true;
             }
             cols.push_back(c);
@@ -121,6 +121,22 @@ public:
         if (visible < cols.size()) {
             cols.resize(visible);
             for (auto& r : out) r.resize(visible);
+        }
+        // Declared columns the statement does not select are calculated
+        // columns: empty until the caller sets them.
+        for (const ColumnDeclaration& d : declared) {
+            bool present = false;
+            for (const ResultColumn& c : cols) present = present || SameName(c.name, d.name);
+            if (present) continue;
+            ResultColumn c;
+            c.name = d.name;
+            c.type = d.type;
+            c.width = d.width;
+            c.decimals = d.decimals;
+            c.declared = true;
+            c.calculated = true;
+            cols.push_back(c);
+            for (auto& r : out) r.emplace_back();
         }
         return std::make_unique<ResultSet>(std::move(cols), std::move(out));
     }

@@ -129,6 +129,29 @@ Status ResultSet::AsValue(std::string_view column, Value* out) const {
     return Status::OK();
 }
 
+Status ResultSet::SetValue(std::string_view column, const Value& value) {
+    size_t i = 0;
+    ZV_RETURN_IF_ERROR(Find(column, &i));
+    Cell c;
+    switch (value.kind()) {
+        case Value::Kind::kNull: break;
+        case Value::Kind::kText: {
+            std::string bad;
+            if (!Utf8ToCp1252(value.text(), &c.text, &bad))
+                return Status::InvalidArgument("Coluna " + std::string(column) + ": o caractere '" + bad +
+                                               "' não existe no código de página 1252");
+            c.type = SqlType::kText;
+            break;
+        }
+        case Value::Kind::kNumber: c.type = SqlType::kNumber; c.number = value.number(); break;
+        case Value::Kind::kDate: c.type = SqlType::kDate; c.date = value.date().julian(); break;
+        case Value::Kind::kLogical: c.type = SqlType::kBool; c.boolean = value.logical(); break;
+    }
+    if (columns_[i].declared) ApplyDeclaration(columns_[i], &c);
+    rows_[current_][i] = std::move(c);
+    return Status::OK();
+}
+
 bool ResultSet::IsNull(std::string_view column) const {
     int i = ColumnIndex(column);
     if (i < 0 || Eof()) return true;

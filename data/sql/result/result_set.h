@@ -6,7 +6,8 @@
 // blanks. A column the caller declared before the statement ran (see
 // ColumnDeclaration) has the declared type and width: a declared text of
 // width 250 cuts a longer value; a number declared as text reads as its
-// digits.
+// digits. A declared column that the statement does not select is a
+// calculated column: empty on every row until the caller sets it.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,9 @@ namespace zv::sql {
 struct ColumnDeclaration {
     std::string name;
     SqlType type = SqlType::kText;  // kText, kNumber or kDate
-    uint32_t width = 0;             // texts: cut to this many characters (0: no limit)
-    int decimals = -1;              // numbers: decimals shown by AsText (-1: shortest form)
+    uint32_t width = 0;             // texts: cut to this many characters (0: the expression's)
+    int decimals = -1;              // numbers: decimals AsText shows (-1: the expression's, else
+                                    // the shortest form)
 };
 
 struct ResultColumn {
@@ -35,6 +37,7 @@ struct ResultColumn {
     uint32_t width = 0;
     int decimals = -1;
     bool declared = false;
+    bool calculated = false;  // declared, not selected: set by the caller per row
 };
 
 struct Cell {
@@ -72,6 +75,12 @@ public:
     Status AsDate(std::string_view column, Date* out) const;
     Status AsValue(std::string_view column, Value* out) const;
     bool IsNull(std::string_view column) const;
+
+    // Sets a column of the current row (typically a calculated column, as
+    // the instalment text "faturas"), converted to the column's declared
+    // type and cut to its width. NotFound for an unknown column;
+    // InvalidArgument at the end or for a character Windows-1252 lacks.
+    Status SetValue(std::string_view column, const Value& value);
 
     // By index, for callers that looked the column up once.
     const Cell& CellAt(size_t column) const { return rows_[current_][column]; }

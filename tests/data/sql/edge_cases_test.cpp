@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/sql/query.h"
+#include "data/sql/result/program_columns.h"
 #include "data/table/catalog.h"
 #include "data/table/table.h"
 #include "tests/testutil.h"
@@ -105,6 +106,61 @@ TEST(QueryTest, DeclaredColumnsKeepTypeAndWidth) {
     Value v;
     ASSERT_TRUE(q.AsValue("CODIGO_NF", &v).ok());
     EXPECT_EQ(v.kind(), Value::Kind::kNumber);
+}
+
+// The program's own declarations: calculated columns start empty and take
+// the caller's values cut to their width; selected columns keep the
+// declared types.
+TEST(QueryTest, ProgramColumnsAndCalculatedColumns) {
+    Query q(Folder());
+    q.SetSql("SELECT SER.no_reg numReg, SER.CODIGO_NF NO_REG, NSV.QTDE, "
+             "(NSV.VRDESCONTO + NSV.VRDES_PRO) DESCONTO, SER.DATA_NF, "
+             "iif(trim(CGC_CLI) <> '', CGC_CLI, CPF_CLI) CGC_CLI "
+             "FROM SINFSERV SER INNER JOIN SISERNSV NSV ON NSV.NO_REG = SER.NO_REG "
+             "INNER JOIN CLIENTES C ON C.CODIGO_CLI = SER.CODCLI_NF "
+             "WHERE CAST(SER.NO_REG AS SQL_FLOAT) = cast( 2 as sql_FLOAT)");
+    for (const ColumnDeclaration& d : LaserRpsColumns()) q.DeclareColumn(d);
+    ASSERT_TRUE(q.Open().ok());
+    ASSERT_EQ(q.RecordCount(), 2u);
+    ResultSet* rs = q.result();
+    ASSERT_GE(rs->ColumnIndex("faturas"), 0);
+    EXPECT_GE(rs->ColumnIndex("NOME_CPG"), 0);  // declared, not selected: calculated
+    std::string text;
+    ASSERT_TRUE(q.AsText("faturas", &text).ok());
+    EXPECT_EQ(text, "");
+    std::string long_text;
+    for (int i = 0; i < 30; ++i) long_text += "000342/1-" + std::to_string(i % 10);  // 300 characters
+    ASSERT_TRUE(rs->SetValue("FATURAS", Value::Text(long_text + "ção")).ok());
+    ASSERT_TRUE(q.AsText("faturas", &text).ok());
+    EXPECT_EQ(text, long_text.substr(0, 250));
+    ASSERT_TRUE(q.AsText("numReg", &text).ok());
+    EXPECT_EQ(text, "2");
+    ASSERT_TRUE(q.AsText("QTDE", &text).ok());  // no decimals declared: the field's
+    EXPECT_NE(text.find('.'), std::string::npos);
+    ASSERT_TRUE(q.AsText("DESCONTO", &text).ok());
+    EXPECT_EQ(text.substr(text.find('.')), ".00");
+    ASSERT_TRUE(q.AsText("CGC_CLI", &text).ok());
+    EXPECT_EQ(text, "12345678909");  // customer    45 has only a CPF
+    q.Next();
+    ASSERT_TRUE(q.AsText("faturas", &text).ok());
+    EXPECT_EQ(text, "");  // set per row
+    EXPECT_TRUE(rs->SetValue("NAO_EXISTE", Value::Text("x")).IsNotFound());
+    EXPECT_TRUE(rs->SetValue("faturas", Value::Text("日")).IsInvalidArgument());
+
+    q.SetSql("SELECT CAST(SER.NO_REG AS SQL_varchar) NO_REG, DATA_NF, VRTOTAL_NF FROM SINFSERV SER "
+             "WHERE CAST(no_reg as sql_integer )BETWEEN 8 and 8");
+    q.ClearDeclarations();
+    for (const ColumnDeclaration& d : RpsListColumns()) q.DeclareColumn(d);
+    ASSERT_TRUE(q.Open().ok());
+    ASSERT_EQ(q.RecordCount(), 1u);
+    ASSERT_TRUE(q.AsText("NO_REG", &text).ok());
+    EXPECT_EQ(text, "8");
+    ASSERT_TRUE(q.AsText("VRTOTAL_NF", &text).ok());
+    EXPECT_EQ(text, "8665.00");
+    Date d;
+    ASSERT_TRUE(q.AsDate("DATA_NF", &d).ok());
+    EXPECT_EQ(d.ToBr(), "10/03/2026");
+    EXPECT_EQ(ContinuousFormColumns().back().name, "OBSadd");
 }
 
 TEST(QueryTest, TextOfCharFieldsKeepsPaddingInsideExpressions) {
