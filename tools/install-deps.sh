@@ -3,7 +3,7 @@
 # Runs as root on a fresh Debian machine; does nothing when all are there.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev googletest
-          fonts-liberation xvfb xauth)
+          fonts-liberation poppler-utils xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
