@@ -7,5 +7,5 @@ bash tools/install-deps.sh
 bash tools/build.sh
 demo=out/demo
 rm -rf "$demo"
-build/tools/zaverovod-demo "$demo"
+build/tools/demo/zaverovod-demo "$demo"
 build/tools/zaverovod-dbf rps "$demo"
