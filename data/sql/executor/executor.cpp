@@ -179,9 +179,7 @@ private:
         } else {
             for (const std::string& key : d.access.keys) SeekEqual(d.access.tag, key, &recnos);
         }
-        std::vector<char> buf(dbf->record_length());
-        for (uint32_t recno : recnos)
-            if (ReadLive(dbf, recno, buf.data())) take(buf.data());
+        ReadLiveBatch(dbf, recnos, [&](size_t, const char* rec) { take(rec); });
     }
 
     // Adds slot j.slot to every row of rows_.
@@ -207,30 +205,43 @@ private:
         auto after_ok = [&]() { return AllHold(j.after_filters, row_); };
 
         if (j.method == JoinStep::Method::kIndexLookup) {
-            std::vector<char> buf(dbf->record_length());
-            std::vector<uint32_t> recnos;
-            std::string key;
-            // Records already read for a key, so repeated keys read once.
-            std::unordered_map<std::string, std::vector<uint32_t>> seen;
+            // Pass 1: the key of every row; each distinct key looked up once,
+            // in key order, and its records read in blocks.
+            std::vector<std::string> keys(count);
+            std::vector<bool> has_key(count, false);
             for (size_t r = 0; r < count; ++r) {
                 Bind(&rows_[r * n_], bound);
                 Datum k;
                 j.probe->Eval(row_, &k);
-                std::vector<uint32_t>* cands = nullptr;
-                std::vector<uint32_t> none;
-                if (!k.is_null() && EncodeProbe(j.tag, k, &key)) {
-                    auto it = seen.find(key);
-                    if (it == seen.end()) {
-                        recnos.clear();
-                        SeekEqual(j.tag, key, &recnos);
-                        std::vector<uint32_t> ids;
-                        for (uint32_t recno : recnos)
-                            if (ReadLive(dbf, recno, buf.data())) ids.push_back(store.Add(buf.data()));
-                        it = seen.emplace(key, std::move(ids)).first;
-                    }
-                    cands = &it->second;
-                } else {
-                    cands = &none;
+                has_key[r] = !k.is_null() && EncodeProbe(j.tag, k, &keys[r]);
+            }
+            std::vector<std::string> distinct;
+            for (size_t r = 0; r < count; ++r)
+                if (has_key[r]) distinct.push_back(keys[r]);
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            TagLookup lookup(j.tag);
+            std::vector<uint32_t> recnos;
+            std::vector<size_t> owner;  // index into distinct, per recno
+            for (size_t i = 0; i < distinct.size(); ++i) {
+                size_t before = recnos.size();
+                lookup.Find(distinct[i], &recnos);
+                owner.resize(recnos.size(), i);
+                (void)before;
+            }
+            std::unordered_map<std::string, std::vector<uint32_t>> found;
+            found.reserve(distinct.size());
+            ReadLiveBatch(dbf, recnos, [&](size_t i, const char* rec) {
+                found[distinct[owner[i]]].push_back(store.Add(rec));
+            });
+            // Pass 2: join.
+            const std::vector<uint32_t> none;
+            for (size_t r = 0; r < count; ++r) {
+                Bind(&rows_[r * n_], bound);
+                const std::vector<uint32_t>* cands = &none;
+                if (has_key[r]) {
+                    auto it = found.find(keys[r]);
+                    if (it != found.end()) cands = &it->second;
                 }
                 Combine(r, *cands, j, emit, matches, after_ok);
             }

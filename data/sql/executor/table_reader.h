@@ -4,11 +4,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/dbf/dbf_file.h"
 #include "data/sql/planner/plan.h"
+
+namespace zv {
+class CdxCursor;
+}
 
 namespace zv::sql {
 
@@ -27,5 +32,29 @@ void SeekRange(TableIndexes::Tag* tag, const std::string& low, const std::string
 // Reads record `recno` into `buf`; false when it is deleted or beyond the
 // record count.
 bool ReadLive(DbfFile* dbf, uint32_t recno, char* buf);
+
+// Reads the records `recnos` (any order, repeats allowed) and calls
+// `visit(i, record)` for each live one, i its position in `recnos`, in
+// that order. Records lying close together in the file are read with one
+// block read, so the lines of consecutive RPS cost a few reads, not one
+// each. Throws SqlError on a read error.
+void ReadLiveBatch(DbfFile* dbf, const std::vector<uint32_t>& recnos,
+                   const std::function<void(size_t, const char*)>& visit);
+
+// Equal-key lookups in one tag with one cursor: keys asked in increasing
+// order are found by stepping forward from the previous one when it is
+// near, instead of descending from the root each time.
+class TagLookup {
+public:
+    explicit TagLookup(TableIndexes::Tag* tag);
+    ~TagLookup();
+    // Appends the record numbers whose key equals `key` (full length).
+    void Find(const std::string& key, std::vector<uint32_t>* recnos);
+
+private:
+    TableIndexes::Tag* tag_;
+    std::unique_ptr<CdxCursor> cursor_;
+    bool positioned_ = false;
+};
 
 }  // namespace zv::sql
