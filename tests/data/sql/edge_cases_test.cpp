@@ -1,6 +1,7 @@
 // Result interface, declared columns and the planner's use of indexes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -213,6 +214,51 @@ TEST(PlannerTest, IndexesForPredicatesAndJoinKeys) {
         Status s = ExplainSql(Folder(), c.sql, &plan);
         ASSERT_TRUE(s.ok()) << s.message();
         EXPECT_EQ(plan, c.plan) << c.sql;
+    }
+}
+
+std::vector<std::string> SortedRows(const std::string& folder, const std::string& sql) {
+    std::unique_ptr<ResultSet> rs;
+    Status s = ExecuteSql(folder, sql, {}, &rs);
+    EXPECT_TRUE(s.ok()) << s.message() << "\n" << sql;
+    std::vector<std::string> rows;
+    if (!s.ok()) return rows;
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        std::string line;
+        for (size_t i = 0; i < rs->columns().size(); ++i) line += rs->TextOf(i, rs->CellAt(i)) + "|";
+        rows.push_back(line);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Reading through a tag gives exactly the rows a full read gives: the same
+// statement with the key column wrapped (so no tag matches) is the oracle.
+TEST(PlannerTest, IndexReadsEqualFullReads) {
+    struct Case { const char* indexed; const char* scanned; size_t at_least; };
+    for (const Case& c : {
+             Case{"SELECT CODIGO_MOV, NF FROM MOVIM WHERE CODIGO_MOV BETWEEN '   10' AND '  400'",
+                  "SELECT CODIGO_MOV, NF FROM MOVIM WHERE CODIGO_MOV + '' BETWEEN '   10' AND '  400'", 300},
+             Case{"SELECT CODIGO_MOV FROM MOVIM WHERE CODIGO_MOV IN ('   245', '  5892', '  5891', '   245', '  5890', 'x')",
+                  "SELECT CODIGO_MOV FROM MOVIM WHERE CODIGO_MOV + '' IN ('   245', '  5892', '  5891', '   245', '  5890', 'x')", 2},
+             Case{"SELECT S.NO_REG, N.CODIGO_NFP, N.COMPL FROM SINFSERV S INNER JOIN SISERNSV N ON N.NO_REG = S.NO_REG",
+                  "SELECT S.NO_REG, N.CODIGO_NFP, N.COMPL FROM SINFSERV S INNER JOIN SISERNSV N ON N.NO_REG + 0 = S.NO_REG", 70},
+             Case{"SELECT M.CODIGO_MOV, S.CODIGO_NF FROM MOVIM M LEFT JOIN SINFSERV S ON S.NO_REG = M.NO_REG WHERE M.TIPO_REG = 16",
+                  "SELECT M.CODIGO_MOV, S.CODIGO_NF FROM MOVIM M LEFT JOIN SINFSERV S ON S.NO_REG + 0 = M.NO_REG WHERE M.TIPO_REG = 16", 5000},
+             Case{"SELECT F.NUMFAT, V.VALOR FROM SIFATURA F INNER JOIN SIFATURA V ON V.VENCTO = F.VENCTO",
+                  "SELECT F.NUMFAT, V.VALOR FROM SIFATURA F INNER JOIN SIFATURA V ON V.VENCTO + 0 = F.VENCTO", 11},
+             Case{"SELECT I.CODITEM, N.NO_REG FROM SISERNSV N INNER JOIN ITEM I ON I.CODITEM = N.CODIGO_NFP",
+                  "SELECT I.CODITEM, N.NO_REG FROM SISERNSV N INNER JOIN ITEM I ON I.CODITEM = N.CODIGO_NFP + ''", 70},
+         }) {
+        std::vector<std::string> a = SortedRows(Folder(), c.indexed);
+        std::vector<std::string> b = SortedRows(Folder(), c.scanned);
+        EXPECT_GE(a.size(), c.at_least) << c.indexed;
+        EXPECT_EQ(a, b) << c.indexed;
+        std::vector<std::string> plan;
+        ASSERT_TRUE(ExplainSql(Folder(), c.indexed, &plan).ok());
+        std::string joined;
+        for (const auto& p : plan) joined += p + ";";
+        EXPECT_NE(joined.find("índice"), std::string::npos) << joined;
     }
 }
 
