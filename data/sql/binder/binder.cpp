@@ -71,7 +71,8 @@ private:
         t.left_join = left;
         for (const BoundTable& other : out_->tables)
             if (other.alias == t.alias)
-                ThrowAt(ref.position, "a tabela ou apelido '" + ref.alias + ref.name +
+                ThrowAt(ref.position, "a tabela ou apelido '" +
+                                          (ref.alias.empty() ? ref.name : ref.alias) +
                                           "' aparece duas vezes");
         std::string file = ref.name;
         if (file.find('.') == std::string::npos) file += ".dbf";
