@@ -1,3 +1,4 @@
+#include "data/util/bytes.h"
 #include "data/cdx/cdx_file.h"
 
 #include <algorithm>
@@ -17,16 +18,6 @@ using cdx::kNoPage;
 using cdx::kPageSize;
 
 namespace {
-
-std::string Hex(uint64_t v) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v & 0xF]);
-        v >>= 4;
-    } while (v != 0);
-    return "0x" + s;
-}
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -116,7 +107,7 @@ Status CdxFile::Open(std::string_view path, std::unique_ptr<CdxFile>* out) {
                                   " em vez de 10, não é um índice composto (posição 12)");
     if ((options & cdx::kOptCompact) == 0)
         return Status::NotSupported("Índice " + display +
-                                    " não é um índice composto compacto (opções " + Hex(options) +
+                                    " não é um índice composto compacto (opções " + HexNumber(options) +
                                     ")");
     out->reset(new CdxFile(std::move(file)));
     return Status::OK();
@@ -150,7 +141,7 @@ Status CdxFile::ReadTagHeader(const std::string& name, uint32_t offset, CdxTagIn
     uint64_t size = 0;
     ZV_RETURN_IF_ERROR(file_->Size(&size));
     if (offset % kPageSize != 0 || offset < kHeaderSize || offset + uint64_t{kHeaderSize} > size)
-        return Damaged("cabeçalho da tag em " + Hex(offset) + " fora do arquivo", label, 0);
+        return Damaged("cabeçalho da tag em " + HexNumber(offset) + " fora do arquivo", label, 0);
     char h[kHeaderSize];
     ZV_RETURN_IF_ERROR(file_->ReadExact(offset, kHeaderSize, h));
     CdxTagInfo t;
@@ -334,10 +325,10 @@ Status CdxFile::VerifyFreeList(uint64_t* count) {
             ZV_RETURN_IF_ERROR(CheckPointer(page, from, label));
             auto owner = used.find(page);
             if (owner != used.end())
-                return Damaged("página " + Hex(page) + " livre e em uso pela " + owner->second,
+                return Damaged("página " + HexNumber(page) + " livre e em uso pela " + owner->second,
                                label, from);
             if (!free_pages.insert(page).second)
-                return Damaged("ciclo na lista em " + Hex(page), label, from);
+                return Damaged("ciclo na lista em " + HexNumber(page), label, from);
             from = page;
             ZV_RETURN_IF_ERROR(ReadU32(page, &page));
         }
@@ -388,19 +379,19 @@ Status CdxFile::EndUpdate() {
 
 Status CdxFile::CheckPointer(uint32_t page, uint32_t from, const std::string& tag) const {
     if (page % kPageSize != 0 || page < kHeaderSize)
-        return Damaged("ponteiro de página " + Hex(page) + " inválido", tag, from);
+        return Damaged("ponteiro de página " + HexNumber(page) + " inválido", tag, from);
     if (!PagePointerOk(page))
-        return Damaged("ponteiro de página " + Hex(page) + " fora do arquivo", tag, from);
+        return Damaged("ponteiro de página " + HexNumber(page) + " fora do arquivo", tag, from);
     return Status::OK();
 }
 
 Status CdxFile::ReadPage(uint32_t page, uint32_t from, const std::string& tag, char* buf) {
     if (page % kPageSize != 0 || page < kHeaderSize)
-        return Damaged("ponteiro de página " + Hex(page) + " inválido", tag, from);
+        return Damaged("ponteiro de página " + HexNumber(page) + " inválido", tag, from);
     size_t got = 0;
     ZV_RETURN_IF_ERROR(file_->ReadAt(page, kPageSize, buf, &got));
     if (got < kPageSize)
-        return Damaged("ponteiro de página " + Hex(page) + " fora do arquivo", tag, from);
+        return Damaged("ponteiro de página " + HexNumber(page) + " fora do arquivo", tag, from);
     if (lock_depth_ > 0) return Status::OK();
     // Without the lock another program may be rewriting this very page, and
     // the system does not promise that a read sees all of a write or none
@@ -411,7 +402,7 @@ Status CdxFile::ReadPage(uint32_t page, uint32_t from, const std::string& tag, c
         if (got == kPageSize && std::memcmp(buf, again, kPageSize) == 0) return Status::OK();
         if (got == kPageSize) std::memcpy(buf, again, kPageSize);
     }
-    return Damaged("página " + Hex(page) + " muda a cada leitura", tag, from);
+    return Damaged("página " + HexNumber(page) + " muda a cada leitura", tag, from);
 }
 
 Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
@@ -428,7 +419,7 @@ Status CdxFile::WriteNode(uint32_t page, const cdx::Node& node, size_t key_lengt
     if (!cdx::EncodeNode(node, key_length, pad, buf))
         return Status::Corruption("Erro interno no índice " + display() + ": nó de " +
                                   std::to_string(node.size()) + " chaves não cabe na página " +
-                                  Hex(page));
+                                  HexNumber(page));
     return WriteRaw(page, buf, kPageSize);
 }
 
@@ -474,11 +465,11 @@ Status CdxFile::AllocPage(uint32_t* page) {
     ZV_RETURN_IF_ERROR(ReadU32(cdx::kHdrFreeList, &head));
     if (head == 0 || head == kNoPage) return AllocAtEnd(1, page);
     if (!PagePointerOk(head))
-        return Damaged("lista de páginas livres aponta para " + Hex(head), "lista de tags", 0);
+        return Damaged("lista de páginas livres aponta para " + HexNumber(head), "lista de tags", 0);
     uint32_t next = 0;
     ZV_RETURN_IF_ERROR(ReadU32(head, &next));
     if (next != 0 && next != kNoPage && !PagePointerOk(next))
-        return Damaged("lista de páginas livres aponta para " + Hex(next), "lista de tags", head);
+        return Damaged("lista de páginas livres aponta para " + HexNumber(next), "lista de tags", head);
     ZV_RETURN_IF_ERROR(WriteU32(cdx::kHdrFreeList, next));
     *page = head;
     return Status::OK();
@@ -492,7 +483,7 @@ Status CdxFile::AllocPages(uint32_t count, std::vector<uint32_t>* pages) {
     std::unordered_set<uint32_t> taken;
     while (pages->size() < count && head != 0 && head != kNoPage) {
         if (!PagePointerOk(head) || !taken.insert(head).second)
-            return Damaged("lista de páginas livres aponta para " + Hex(head), "lista de tags",
+            return Damaged("lista de páginas livres aponta para " + HexNumber(head), "lista de tags",
                            pages->empty() ? 0 : pages->back());
         pages->push_back(head);
         ZV_RETURN_IF_ERROR(ReadU32(head, &head));
@@ -522,7 +513,7 @@ Status CdxFile::FreePages(const std::vector<uint32_t>& pages) {
 
 Status CdxFile::Damaged(const std::string& what, const std::string& tag, uint64_t page) const {
     return Status::Corruption("Índice " + display() + " danificado: " + what + " (" + tag +
-                              ", página " + Hex(page) + ")");
+                              ", página " + HexNumber(page) + ")");
 }
 
 Status CdxFile::ReadOnlyError() const {

@@ -124,6 +124,8 @@
 // by reading its link into the header field.
 #pragma once
 
+#include "data/util/bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -168,29 +170,11 @@ constexpr size_t kMaxKeyLength = 240;
 constexpr size_t kDirectoryKeyLength = 10;
 constexpr size_t kMaxTagNameLength = 10;
 
-inline uint16_t GetU16(const char* p) {
-    auto u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint16_t>(u[0] | (u[1] << 8));
-}
-inline uint32_t GetU32(const char* p) {
-    auto u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint32_t>(u[0]) | (static_cast<uint32_t>(u[1]) << 8) |
-           (static_cast<uint32_t>(u[2]) << 16) | (static_cast<uint32_t>(u[3]) << 24);
-}
-inline uint32_t GetU32BE(const char* p) {
-    auto u = reinterpret_cast<const unsigned char*>(p);
-    return (static_cast<uint32_t>(u[0]) << 24) | (static_cast<uint32_t>(u[1]) << 16) |
-           (static_cast<uint32_t>(u[2]) << 8) | static_cast<uint32_t>(u[3]);
-}
-inline void PutU16(char* p, uint16_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8);
-}
-inline void PutU32(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-inline void PutU32BE(char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
-}
+using ::zv::GetU16;
+using ::zv::GetU32;
+using ::zv::GetU32BE;
+using ::zv::PutU16;
+using ::zv::PutU32;
+using ::zv::PutU32BE;
 
 }  // namespace zv::cdx

@@ -1,3 +1,4 @@
+#include "data/util/bytes.h"
 #include "data/cdx/cdx_node.h"
 
 #include <algorithm>
@@ -18,16 +19,6 @@ int BitWidth(uint64_t v) {
 
 // v >> n, defined for every n the bit-width fields of a page can give.
 uint64_t Shr(uint64_t v, int n) { return n >= 64 ? 0 : v >> n; }
-
-std::string Hex(uint64_t v) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v & 0xF]);
-        v >>= 4;
-    } while (v != 0);
-    return "0x" + s;
-}
 
 std::string DecodeLeaf(const char* page, size_t count, size_t key_length, char pad, Node* out) {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(page);
@@ -144,7 +135,7 @@ std::string DecodeNode(const char* page, size_t key_length, char pad, Node* out)
     out->right = GetU32(page + 8);
     out->entries.clear();
     out->branches.clear();
-    if (out->attr > (kAttrRoot | kAttrLeaf)) return "atributo de página inválido " + Hex(out->attr);
+    if (out->attr > (kAttrRoot | kAttrLeaf)) return "atributo de página inválido " + HexNumber(out->attr);
     if (out->leaf()) return DecodeLeaf(page, count, key_length, pad, out);
     return DecodeInterior(page, count, key_length, out);
 }

@@ -1,3 +1,4 @@
+#include "data/util/bytes.h"
 #include "data/cdx/cdx_tag.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ namespace {
 // A tree deeper than this is a loop of pages: 32 levels of two branches
 // would already index more keys than a 2 GB file holds.
 constexpr size_t kMaxDepth = 32;
-
-std::string Hex(uint64_t v) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v & 0xF]);
-        v >>= 4;
-    } while (v != 0);
-    return "0x" + s;
-}
 
 // The greatest (key, recno) of a non-empty node.
 void MaxOf(const Node& node, const std::string** key, uint32_t* recno) {
@@ -512,7 +503,7 @@ Status CdxTag::CollectPages(std::vector<uint32_t>* pages) {
             ZV_RETURN_IF_ERROR(ReadNode(page, page, &node));
             for (const Branch& b : node.branches) {
                 if (!seen.insert(b.child).second)
-                    return file_->Damaged("página " + Hex(b.child) + " alcançada duas vezes",
+                    return file_->Damaged("página " + HexNumber(b.child) + " alcançada duas vezes",
                                           label_, page);
                 next.push_back(b.child);
                 all.push_back(b.child);

@@ -7,6 +7,7 @@
 // each interior entry equals the greatest pair of its child.
 #include <unordered_set>
 
+#include "data/util/bytes.h"
 #include "data/cdx/cdx_format.h"
 #include "data/cdx/cdx_tag.h"
 
@@ -20,16 +21,6 @@ using cdx::Node;
 namespace {
 
 constexpr size_t kMaxDepth = 32;
-
-std::string Hex(uint64_t v) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), kDigits[v & 0xF]);
-        v >>= 4;
-    } while (v != 0);
-    return "0x" + s;
-}
 
 struct Pending {
     uint32_t page;
@@ -84,11 +75,11 @@ Status CdxTag::VerifyLocked(CdxTreeStats* stats) {
             const uint32_t want_left = k == 0 ? kNoPage : level[k - 1].page;
             const uint32_t want_right = k + 1 == level.size() ? kNoPage : level[k + 1].page;
             if (node.left != want_left)
-                return bad("ponteiro de irmão esquerdo " + Hex(node.left) + " em vez de " +
-                           Hex(want_left));
+                return bad("ponteiro de irmão esquerdo " + HexNumber(node.left) + " em vez de " +
+                           HexNumber(want_left));
             if (node.right != want_right)
-                return bad("ponteiro de irmão direito " + Hex(node.right) + " em vez de " +
-                           Hex(want_right));
+                return bad("ponteiro de irmão direito " + HexNumber(node.right) + " em vez de " +
+                           HexNumber(want_right));
             if (node.size() == 0 && depth > 0) return bad("nó vazio fora da raiz");
             if (node.leaf()) {
                 if (node.free_field != node.free_actual)
@@ -120,7 +111,7 @@ Status CdxTag::VerifyLocked(CdxTreeStats* stats) {
                 const uint32_t max_recno =
                     node.leaf() ? node.entries.back().recno : node.branches.back().recno;
                 if (ComparePair(max_key, max_recno, p.bound->key, p.bound->recno) != 0)
-                    return file_->Damaged("chave interna para a página " + Hex(p.page) +
+                    return file_->Damaged("chave interna para a página " + HexNumber(p.page) +
                                               " difere da maior chave dela",
                                           label_, p.parent);
             }
@@ -132,7 +123,7 @@ Status CdxTag::VerifyLocked(CdxTreeStats* stats) {
                     ZV_RETURN_IF_ERROR(file_->CheckPointer(b.child, level[k].page, label_));
                     if (!seen.insert(b.child).second)
                         return file_->Damaged(
-                            "página " + Hex(b.child) + " alcançada duas vezes (ciclo na árvore)",
+                            "página " + HexNumber(b.child) + " alcançada duas vezes (ciclo na árvore)",
                             label_, level[k].page);
                     next.push_back({b.child, level[k].page, &b});
                 }

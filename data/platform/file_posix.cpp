@@ -143,22 +143,6 @@ bool File::TryLock(uint64_t offset, uint64_t length, bool* busy, std::string* er
     return false;
 }
 
-Status File::Lock(uint64_t offset, uint64_t length, int wait_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
-    int pause = 1;
-    for (;;) {
-        bool busy;
-        std::string err;
-        if (TryLock(offset, length, &busy, &err)) return Status::OK();
-        if (!busy)
-            return Status::IOError("Não foi possível travar " + display_ + " (" + err + ")");
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Status::Locked("Registro em uso por outro programa: " + display_);
-        SleepMs(pause);
-        if (pause < 20) pause *= 2;
-    }
-}
-
 void File::Unlock(uint64_t offset, uint64_t length) {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
@@ -174,15 +158,6 @@ void File::Unlock(uint64_t offset, uint64_t length) {
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-int DefaultLockWaitMs() {
-    const char* v = std::getenv("ZAVEROVOD_ESPERA_TRAVA");
-    if (v && *v) {
-        int n = std::atoi(v);
-        if (n >= 0) return n;
-    }
-    return 3000;
-}
 
 }  // namespace zv
 

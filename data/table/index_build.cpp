@@ -14,7 +14,7 @@ namespace zv {
 Status CreateIndexFile(DbfFile* dbf, const std::string& cdx_path,
                        const std::vector<TagToBuild>& tags) {
     struct Compiled {
-        CdxTagSpec spec;
+        CdxNewTag spec;
         std::unique_ptr<Expression> key, cond;
         std::vector<CdxEntry> entries;
     };

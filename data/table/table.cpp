@@ -345,13 +345,20 @@ Status Table::SetFiltered(bool on) {
 
 // --- Changes ----------------------------------------------------------------
 
+// Whether there is a current record and the file may be written; `verb`
+// names the change in the message ("alterar", "excluir").
+Status Table::CanChangeCurrent(const char* verb) const {
+    if (recno_ == 0)
+        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para " + verb);
+    if (!dbf_->writable())
+        return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    return Status::OK();
+}
+
 Status Table::Edit() {
     if (state_ != State::kBrowse)
         return Status::InvalidArgument("Tabela " + dbf_->path() + ": registro já em edição");
-    if (recno_ == 0)
-        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para alterar");
-    if (!dbf_->writable())
-        return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    ZV_RETURN_IF_ERROR(CanChangeCurrent("alterar"));
     ZV_RETURN_IF_ERROR(dbf_->LockRecord(recno_, lock_wait_ms_));
     // Another program may have changed the record since it was read: edit
     // what is on the disk now.
@@ -447,10 +454,7 @@ void Table::Cancel() {
 
 Status Table::Delete() {
     Cancel();
-    if (recno_ == 0)
-        return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para excluir");
-    if (!dbf_->writable())
-        return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    ZV_RETURN_IF_ERROR(CanChangeCurrent("excluir"));
     ZV_RETURN_IF_ERROR(dbf_->LockRecord(recno_, lock_wait_ms_));
     Status s = dbf_->ReadRecord(recno_, edit_.data());
     if (s.ok() && edit_[0] != kDbfDeletedFlag) {

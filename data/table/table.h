@@ -163,6 +163,7 @@ private:
     char* Writable(std::string_view field, const DbfField** f, Status* s);
     Status FieldFor(std::string_view name, const DbfField** f) const;
     Status IndexFailure(const Status& s) const;
+    Status CanChangeCurrent(const char* verb) const;
     void InvalidateBlock() { block_count_ = 0; }
 
     std::unique_ptr<DbfFile> dbf_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/table/index_key.h"
+#include "data/util/bytes.h"
 
 namespace zv {
 
@@ -118,20 +119,6 @@ Status TableIndexes::ExpectedEntries(Tag& t, DbfFile* dbf, std::vector<CdxEntry>
     return Status::OK();
 }
 
-namespace {
-
-std::string Hex(const std::string& s) {
-    static const char* d = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(d[c >> 4]);
-        out.push_back(d[c & 15]);
-    }
-    return out;
-}
-
-}  // namespace
-
 Status TableIndexes::Verify(DbfFile* dbf) {
     std::vector<CdxEntry> want, have;
     for (Tag& t : tags_) {
@@ -146,11 +133,11 @@ Status TableIndexes::Verify(DbfFile* dbf) {
         if (i < want.size() && (i >= have.size() || want[i].key < have[i].key ||
                                 (want[i].key == have[i].key && want[i].recno < have[i].recno)))
             return Status::Corruption(where + ": falta a chave do registro " +
-                                      std::to_string(want[i].recno) + " (" + Hex(want[i].key) +
+                                      std::to_string(want[i].recno) + " (" + HexBytes(want[i].key) +
                                       "); o índice tem " + std::to_string(have.size()) +
                                       " chaves, a tabela pede " + std::to_string(want.size()));
         return Status::Corruption(where + ": chave do registro " + std::to_string(have[i].recno) +
-                                  " (" + Hex(have[i].key) +
+                                  " (" + HexBytes(have[i].key) +
                                   ") não corresponde à tabela; o índice tem " +
                                   std::to_string(have.size()) + " chaves, a tabela pede " +
                                   std::to_string(want.size()));

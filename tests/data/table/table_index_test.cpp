@@ -126,8 +126,11 @@ TEST_F(TableIndexWriteTest, KeyEditsMoveKeysAndForClausesDecideMembership) {
     ASSERT_TRUE(t->Post().ok());
     ExpectVerified(t.get());
     uint64_t active = 0;
-    for (auto& tag : t->indexes()->tags())
-        if (tag.info.name == "ATIVOS") ASSERT_TRUE(tag.tag->Count(&active).ok());
+    for (auto& tag : t->indexes()->tags()) {
+        if (tag.info.name == "ATIVOS") {
+            ASSERT_TRUE(tag.tag->Count(&active).ok());
+        }
+    }
     EXPECT_EQ(active, 10u);  // 11 in the fixture, one fewer now
 
     ASSERT_TRUE(t->Edit().ok());
@@ -142,7 +145,7 @@ TEST_F(TableIndexWriteTest, KeyEditsMoveKeysAndForClausesDecideMembership) {
 TEST_F(TableIndexWriteTest, AnIndexWeCannotMaintainStopsTheOpen) {
     std::unique_ptr<CdxFile> f;
     ASSERT_TRUE(CdxFile::Create((dir_.path() / "ESTRANHO.cdx").string(), &f).ok());
-    CdxTagSpec spec;
+    CdxNewTag spec;
     spec.name = "ESTRANHO";
     spec.key_expr = "SOUNDEX(NOME_CLI)";
     spec.key_length = 4;
