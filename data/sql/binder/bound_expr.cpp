@@ -1,5 +1,6 @@
 #include "data/sql/binder/bound_expr.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -357,7 +358,9 @@ public:
             const Datum& d = a.type == SqlType::kDate ? a : b;
             double n = a.type == SqlType::kDate ? b.number : a.number;
             if (d.date == 0) { *out = d; return; }
-            *out = Datum::DateJd(d.date + static_cast<int32_t>(o == '-' ? -n : n));
+            double jd = double(d.date) + std::trunc(o == '-' ? -n : n);
+            if (!(jd > 0 && jd < 1e8)) { *out = Datum::Null(); return; }  // no calendar day
+            *out = Datum::DateJd(static_cast<int32_t>(jd));
             return;
         }
         double r = 0;
@@ -426,7 +429,8 @@ public:
         tables = TablesOf(args);
         if ((op == "SUBSTRING" || op == "LEFT") && args.back()->IsConstant()) {
             Datum n = EvalConstant(args.back().get());
-            if (n.type == SqlType::kNumber && n.number >= 0) width = static_cast<uint32_t>(n.number);
+            if (n.type == SqlType::kNumber && n.number >= 0)
+                width = static_cast<uint32_t>(std::min(n.number, 65535.0));
         }
     }
     void Eval(const EvalRow& row, Datum* out) override {
