@@ -1,0 +1,96 @@
+// CancelamentoRps: cancelling an RPS with the records the suite keeps for
+// it, and renumbering the table's first RPS after a run of cancellations.
+//
+// Effects of cancelling RPS n (apagaRegistro), in this order:
+//
+//   SISERNSV  lines of n deleted, unless TIPONF is "SINF019" (they stay)
+//   MOVIM     movements of n (TIPO_REG 16) deleted: all of them when TIPONF
+//             is "SINF019", otherwise only those of TIPOMOV "0098"
+//   SIRBMOV   receivables of n with TIPO_REG 16 deleted
+//   COBRANCA  records whose NUM_DUP begins with n in six digits deleted
+//   SINFSERV  NF_CAN set to "S" and posted; the stock posting then runs
+//             for n (PostagemEstoque), so no movement of n is left
+//
+// Deleting only marks records (nothing is packed). MOVIM records of other
+// types (purchases, stock adjustments) that carry the same NO_REG are not
+// the RPS's and are never touched. Every table is opened with all the
+// index files the program opens for it, so every index stays current.
+//
+// Renumbering (atualizaNFS) runs when the cancellations made from the list
+// of one window reach one less than SINFSERV's physical record count at
+// start-up: the first live SINFSERV record in physical order gets NO_REG 1,
+// and its COBRANCA, SISERNSV, MOVIM (TIPO_REG 16, TIPOMOV "0098") and
+// SIRBMOV (TIPO_REG 16) records follow it (atualizaOutrosReg); a COBRANCA
+// NUM_DUP keeps its seventh character ("0000122" of RPS 12 becomes
+// "0000012"). That post rewrites no movements: the RPS's lines and
+// movements still carry the old number when it is written, and number 1
+// may belong to another RPS.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/util/status.h"
+#include "rps/estado_ajuste.h"
+
+namespace zv {
+
+class PostagemEstoque;
+
+// The tables a cancellation or renumbering pass works on.
+enum class TabelaRelacionada { kSisernsv, kMovim, kSirbmov, kCobranca };
+
+class CancelamentoRps {
+public:
+    // Outcome of the Delete key on the RPS list, for the window.
+    enum class Resultado {
+        kNada,           // no answered No, or an empty list: nothing changed
+        kCancelada,      // cancelled (and renumbered when due); list reloaded
+        kJaCancelada,    // the RPS was cancelled before; nothing changed
+        kFalhou,         // the error message was shown; what was written stays
+    };
+
+    // `ctx` and `estoque` are not owned and must outlive this object.
+    CancelamentoRps(const ContextoAjuste& ctx, PostagemEstoque* estoque) : ctx_(ctx), estoque_(estoque) {}
+
+    // Delete on the RPS list, for the row whose NO_REG text is `no_reg`
+    // and NF_CAN `nf_can`. Asks "Estes registro será apagado do sistema..."
+    // (No: kNada); then, under one guard: starts the transmitter with "C"
+    // when the company issues NFS-e, cancels (apagaRegistro), raises the
+    // cancellation count and renumbers when due, runs `recarrega_lista` and
+    // shows the alert "RPS cancelada com sucesso!". Any failure shows
+    // "Não vou possível realizar a operação." and the reason and skips the
+    // rest. An RPS that SINFSERV no longer holds is reported as such before
+    // the transmitter is started, and is not counted.
+    // An RPS already cancelled: the alert "RPS já cancelada anteriormente"
+    // and, when the company issues NFS-e, the transmitter with "C" again.
+    Resultado CancelaDaLista(const std::string& no_reg, const std::string& nf_can,
+                             const std::function<Status()>& recarrega_lista);
+
+    // Cancels RPS `no_reg` (a record number as text) with its related
+    // records, as listed above. *encontrada (may be null) tells whether
+    // SINFSERV holds it; when it does not, nothing is changed and OK is
+    // returned. Used without a guard of its own by the line editor.
+    Status apagaRegistro(const std::string& no_reg, bool* encontrada = nullptr);
+
+    // Deletes the records of RPS `no_reg` in one table (see above).
+    Status deletaGeral(TabelaRelacionada tabela, double no_reg);
+
+    // Gives the first live SINFSERV record NO_REG 1 and moves its related
+    // records to 1. Nothing to do when SINFSERV is empty or the record is
+    // number 1 already.
+    Status atualizaNFS();
+
+    // Moves one table's records of RPS `antigo` to number 1. COBRANCA
+    // records whose NUM_DUP does not begin with six digits are not an
+    // RPS's and are skipped.
+    Status atualizaOutrosReg(TabelaRelacionada tabela, double antigo);
+
+private:
+    Status Cancela(const std::string& no_reg, const std::function<Status()>& recarrega_lista);
+
+    ContextoAjuste ctx_;
+    PostagemEstoque* estoque_;
+};
+
+}  // namespace zv
