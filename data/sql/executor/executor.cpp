@@ -7,7 +7,6 @@
 #include "data/sql/executor/record_store.h"
 #include "data/sql/executor/table_reader.h"
 #include "data/sql/sql_error.h"
-#include "data/table/index_key.h"
 
 namespace zv::sql {
 namespace {
@@ -213,7 +212,7 @@ private:
                 Bind(&rows_[r * n_], bound);
                 Datum k;
                 j.probe->Eval(row_, &k);
-                has_key[r] = !k.is_null() && EncodeProbe(j.tag, k, &keys[r]);
+                has_key[r] = !k.is_null() && j.tag->Encode(k, &keys[r]);
             }
             std::vector<std::string> distinct;
             for (size_t r = 0; r < count; ++r)
@@ -296,30 +295,6 @@ private:
             if (after_ok()) emit(r, kNoRecord);
         }
         recs_[j.slot] = nullptr;
-    }
-
-    static bool EncodeProbe(TableIndexes::Tag* tag, const Datum& v, std::string* out) {
-        ExprValue ev;
-        switch (tag->key->type()) {
-            case ExprType::kText:
-                if (v.type != SqlType::kText) return false;
-                ev.type = ExprType::kText;
-                ev.text = v.text;
-                break;
-            case ExprType::kNumber:
-                if (v.type != SqlType::kNumber) return false;
-                ev.type = ExprType::kNumber;
-                ev.number = v.number;
-                break;
-            case ExprType::kDate:
-                if (v.type != SqlType::kDate) return false;
-                ev.type = ExprType::kDate;
-                ev.date = Date::FromJulian(v.date);
-                break;
-            default: return false;
-        }
-        EncodeIndexKey(ev, tag->tag->key_length(), out);
-        return true;
     }
 
     static int CompareCells(const Cell& a, const Cell& b) {

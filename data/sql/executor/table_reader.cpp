@@ -34,7 +34,7 @@ void ScanTable(DbfFile* dbf, const std::function<void(const char*)>& visit) {
     }
 }
 
-void SeekEqual(TableIndexes::Tag* tag, const std::string& key, std::vector<uint32_t>* recnos) {
+void SeekEqual(KeyTag* tag, const std::string& key, std::vector<uint32_t>* recnos) {
     CdxCursor cur(tag->tag.get());
     bool found = false;
     Check(cur.Seek(key, &found));
@@ -44,7 +44,7 @@ void SeekEqual(TableIndexes::Tag* tag, const std::string& key, std::vector<uint3
     }
 }
 
-void SeekRange(TableIndexes::Tag* tag, const std::string& low, const std::string& high,
+void SeekRange(KeyTag* tag, const std::string& low, const std::string& high,
                std::vector<uint32_t>* recnos) {
     if (high < low) return;
     CdxCursor cur(tag->tag.get());
@@ -102,7 +102,7 @@ void ReadLiveBatch(DbfFile* dbf, const std::vector<uint32_t>& recnos,
         if (live[i]) visit(i, records.data() + i * len);
 }
 
-TagLookup::TagLookup(TableIndexes::Tag* tag) : tag_(tag), cursor_(new CdxCursor(tag->tag.get())) {}
+TagLookup::TagLookup(KeyTag* tag) : tag_(tag), cursor_(new CdxCursor(tag->tag.get())) {}
 TagLookup::~TagLookup() = default;
 
 void TagLookup::Find(const std::string& key, std::vector<uint32_t>* recnos) {

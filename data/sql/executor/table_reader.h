@@ -23,10 +23,10 @@ void ScanTable(DbfFile* dbf, const std::function<void(const char*)>& visit);
 
 // Record numbers whose key in `tag` equals `key` (full key length), in
 // index order. Throws SqlError on a read error.
-void SeekEqual(TableIndexes::Tag* tag, const std::string& key, std::vector<uint32_t>* recnos);
+void SeekEqual(KeyTag* tag, const std::string& key, std::vector<uint32_t>* recnos);
 
 // Record numbers with low <= key <= high, in index order.
-void SeekRange(TableIndexes::Tag* tag, const std::string& low, const std::string& high,
+void SeekRange(KeyTag* tag, const std::string& low, const std::string& high,
                std::vector<uint32_t>* recnos);
 
 // Reads record `recno` into `buf`; false when it is deleted or beyond the
@@ -46,13 +46,13 @@ void ReadLiveBatch(DbfFile* dbf, const std::vector<uint32_t>& recnos,
 // near, instead of descending from the root each time.
 class TagLookup {
 public:
-    explicit TagLookup(TableIndexes::Tag* tag);
+    explicit TagLookup(KeyTag* tag);
     ~TagLookup();
     // Appends the record numbers whose key equals `key` (full length).
     void Find(const std::string& key, std::vector<uint32_t>* recnos);
 
 private:
-    TableIndexes::Tag* tag_;
+    KeyTag* tag_;
     std::unique_ptr<CdxCursor> cursor_;
     bool positioned_ = false;
 };

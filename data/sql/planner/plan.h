@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "data/sql/binder/bound_statement.h"
-#include "data/table/table_indexes.h"
+#include "data/cdx/cdx_file.h"
+#include "data/sql/planner/key_tag.h"
 
 namespace zv::sql {
 
 struct IndexAccess {
     enum class Mode { kEqual, kRange };
     Mode mode = Mode::kEqual;
-    TableIndexes::Tag* tag = nullptr;
+    KeyTag* tag = nullptr;
     std::vector<std::string> keys;  // kEqual: full-length keys (one per IN value)
     std::string low, high;          // kRange: full-length keys, both included
 };
@@ -43,7 +44,7 @@ struct JoinStep {
     int slot = 0;
     bool left = false;
     Method method = Method::kHash;
-    TableIndexes::Tag* tag = nullptr;  // kIndexLookup
+    KeyTag* tag = nullptr;             // kIndexLookup
     BoundExpr* probe = nullptr;        // key computed from the rows so far
     BoundExpr* build = nullptr;        // kHash: key on the joined table
     std::vector<BoundExpr*> inner_filters;  // joined table alone
@@ -55,8 +56,10 @@ struct Plan {
     bool always_empty = false;  // a constant condition is false
     DriverStep driver;
     std::vector<JoinStep> joins;
-    // Index files opened for planning (the tags above point into them).
-    std::vector<std::unique_ptr<TableIndexes>> indexes;
+    // Index files opened for planning and the tags used from them (the
+    // steps above point into these).
+    std::vector<std::unique_ptr<CdxFile>> index_files;
+    std::vector<std::unique_ptr<KeyTag>> tags;
     // Human-readable summary, one line per step (for tests and support).
     std::vector<std::string> explain;
 };

@@ -5,7 +5,6 @@
 
 #include "data/platform/path.h"
 #include "data/table/catalog.h"
-#include "data/table/index_key.h"
 #include "data/sql/sql_error.h"
 
 namespace zv::sql {
@@ -75,7 +74,7 @@ public:
             bound |= self;
         }
         for (auto& per_slot : files_)
-            for (auto& idx : per_slot) plan_.indexes.push_back(std::move(idx));
+            for (auto& f : per_slot) plan_.index_files.push_back(std::move(f.file));
         return std::move(plan_);
     }
 
@@ -119,26 +118,37 @@ private:
         return false;
     }
 
-    // The tag whose key expression is exactly `col` (no FOR clause). The
-    // index files are opened one at a time, those whose catalogued key is
-    // the column first, and kept for the statement; the tags found are
-    // those the files themselves hold. A file this engine cannot read is
-    // passed over (the statement then reads without it).
-    TableIndexes::Tag* TagFor(const ColumnExpr* col) {
+    // The tag whose key expression is exactly `col` (ascending, no FOR
+    // clause). The index files are opened one at a time, those whose
+    // catalogued key is the column first, and kept for the statement; the
+    // tags found are those the files themselves hold. A file this engine
+    // cannot read is passed over (the statement then reads without it).
+    KeyTag* TagFor(const ColumnExpr* col) {
         const int slot = col->slot;
+        const SqlType type = col->type;
+        const char ft = col->field.type;
+        if (ft != 'C' && ft != 'N' && ft != 'F' && ft != 'D') return nullptr;
         if (!opened_[slot]) {
             opened_[slot] = true;
             pending_[slot] = IndexPaths(slot);
         }
-        auto match = [&](TableIndexes* idx) -> TableIndexes::Tag* {
-            for (TableIndexes::Tag& t : idx->tags()) {
-                if (t.for_clause) continue;
-                if (Squeeze(t.key->source()) == col->field.name) return &t;
+        auto match = [&](OpenFile& f) -> KeyTag* {
+            for (const CdxTagInfo& info : f.tags) {
+                if (info.has_for || info.descending) continue;
+                if (Squeeze(info.key_expr) != col->field.name) continue;
+                if (type != SqlType::kText && info.key_length != 8) continue;
+                auto kt = std::make_unique<KeyTag>();
+                kt->info = info;
+                kt->key_type = type;
+                CdxKeyKind kind = type == SqlType::kText ? CdxKeyKind::kCharacter : CdxKeyKind::kBinary;
+                if (!f.file->GetTag(info.name, kind, &kt->tag).ok()) continue;
+                plan_.tags.push_back(std::move(kt));
+                return plan_.tags.back().get();
             }
             return nullptr;
         };
-        for (auto& idx : files_[slot])
-            if (TableIndexes::Tag* t = match(idx.get())) return t;
+        for (OpenFile& f : files_[slot])
+            if (KeyTag* t = match(f)) return t;
         std::vector<std::string>& pending = pending_[slot];
         std::stable_sort(pending.begin(), pending.end(), [&](const std::string& a, const std::string& b) {
             return Catalogued(a, col) > Catalogued(b, col);
@@ -146,37 +156,12 @@ private:
         while (!pending.empty()) {
             std::string path = pending.front();
             pending.erase(pending.begin());
-            std::unique_ptr<TableIndexes> idx;
-            if (!TableIndexes::Open({path}, *st_->tables[slot].dbf, &idx).ok()) continue;
-            files_[slot].push_back(std::move(idx));
-            if (TableIndexes::Tag* t = match(files_[slot].back().get())) return t;
+            OpenFile f;
+            if (!CdxFile::Open(path, &f.file).ok() || !f.file->ListTags(&f.tags).ok()) continue;
+            files_[slot].push_back(std::move(f));
+            if (KeyTag* t = match(files_[slot].back())) return t;
         }
         return nullptr;
-    }
-
-    // Key bytes of `v` for `tag`; false when the types do not fit.
-    static bool EncodeKey(TableIndexes::Tag* tag, const Datum& v, std::string* out) {
-        ExprValue ev;
-        switch (tag->key->type()) {
-            case ExprType::kText:
-                if (v.type != SqlType::kText) return false;
-                ev.type = ExprType::kText;
-                ev.text = v.text;
-                break;
-            case ExprType::kNumber:
-                if (v.type != SqlType::kNumber) return false;
-                ev.type = ExprType::kNumber;
-                ev.number = v.number;
-                break;
-            case ExprType::kDate:
-                if (v.type != SqlType::kDate) return false;
-                ev.type = ExprType::kDate;
-                ev.date = Date::FromJulian(v.date);
-                break;
-            default: return false;
-        }
-        EncodeIndexKey(ev, tag->tag->key_length(), out);
-        return true;
     }
 
     const ColumnExpr* DriverKey(BoundExpr* e) {
@@ -193,9 +178,9 @@ private:
                         const ColumnExpr* col = DriverKey(e->args[side].get());
                         BoundExpr* other = e->args[1 - side].get();
                         if (!col || !other->IsConstant()) continue;
-                        TableIndexes::Tag* tag = TagFor(col);
+                        KeyTag* tag = TagFor(col);
                         std::string key;
-                        if (!tag || !EncodeKey(tag, EvalConstant(other), &key)) continue;
+                        if (!tag || !tag->Encode(EvalConstant(other), &key)) continue;
                         d->use_index = true;
                         d->access.tag = tag;
                         d->access.mode = IndexAccess::Mode::kEqual;
@@ -205,13 +190,13 @@ private:
                 } else if (pass == 1 && e->kind == BoundExpr::Kind::kIn && !e->negated) {
                     const ColumnExpr* col = DriverKey(e->args[0].get());
                     if (!col) continue;
-                    TableIndexes::Tag* tag = TagFor(col);
+                    KeyTag* tag = TagFor(col);
                     if (!tag) continue;
                     std::vector<std::string> keys;
                     bool ok = true;
                     for (size_t i = 1; i < e->args.size() && ok; ++i) {
                         std::string key;
-                        ok = e->args[i]->IsConstant() && EncodeKey(tag, EvalConstant(e->args[i].get()), &key);
+                        ok = e->args[i]->IsConstant() && tag->Encode(EvalConstant(e->args[i].get()), &key);
                         keys.push_back(key);
                     }
                     if (!ok) continue;
@@ -224,10 +209,10 @@ private:
                 } else if (pass == 2 && e->kind == BoundExpr::Kind::kBetween && !e->negated) {
                     const ColumnExpr* col = DriverKey(e->args[0].get());
                     if (!col || !e->args[1]->IsConstant() || !e->args[2]->IsConstant()) continue;
-                    TableIndexes::Tag* tag = TagFor(col);
+                    KeyTag* tag = TagFor(col);
                     std::string lo, hi;
-                    if (!tag || !EncodeKey(tag, EvalConstant(e->args[1].get()), &lo) ||
-                        !EncodeKey(tag, EvalConstant(e->args[2].get()), &hi))
+                    if (!tag || !tag->Encode(EvalConstant(e->args[1].get()), &lo) ||
+                        !tag->Encode(EvalConstant(e->args[2].get()), &hi))
                         continue;
                     d->use_index = true;
                     d->access.tag = tag;
@@ -251,12 +236,9 @@ private:
                 if (mine->tables != self) continue;
                 const ColumnExpr* col = KeyColumn(mine);
                 if (!col) continue;
-                TableIndexes::Tag* tag = TagFor(col);
+                KeyTag* tag = TagFor(col);
                 if (!tag) continue;
-                SqlType want = tag->key->type() == ExprType::kText     ? SqlType::kText
-                               : tag->key->type() == ExprType::kNumber ? SqlType::kNumber
-                                                                       : SqlType::kDate;
-                if (e->args[1 - side]->type != want) continue;
+                if (e->args[1 - side]->type != tag->key_type) continue;
                 j->method = JoinStep::Method::kIndexLookup;
                 j->tag = tag;
                 j->probe = e->args[1 - side].get();
@@ -281,7 +263,11 @@ private:
     Plan plan_;
     std::vector<bool> opened_;
     std::vector<std::vector<std::string>> pending_;  // index files not opened yet, per slot
-    std::vector<std::vector<std::unique_ptr<TableIndexes>>> files_;  // opened, per slot
+    struct OpenFile {
+        std::unique_ptr<CdxFile> file;
+        std::vector<CdxTagInfo> tags;
+    };
+    std::vector<std::vector<OpenFile>> files_;  // opened, per slot
 };
 
 }  // namespace
