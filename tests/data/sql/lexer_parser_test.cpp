@@ -112,7 +112,9 @@ TEST(ParserTest, BrokenStatementsNeverCrash) {
                 EXPECT_FALSE(s.message().empty());
             }
             Status p = ExecuteSql(folder, sql.substr(0, cut), {}, &rs);
-            if (!p.ok()) EXPECT_NE(p.message().find("posição"), std::string::npos) << p.message();
+            if (!p.ok()) {
+                EXPECT_NE(p.message().find("posição"), std::string::npos) << p.message();
+            }
         }
     }
     EXPECT_GT(failures, runs / 2);
