@@ -106,6 +106,13 @@ void EmpresaTeste::Altera(const std::string& tabela, uint32_t recno,
     Grava(t.get(), campos);
 }
 
+void EmpresaTeste::Apaga(const std::string& tabela, uint32_t recno) {
+    auto t = Abre(ctx_.pasta, tabela);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->Go(recno).ok());
+    ASSERT_TRUE(t->Delete().ok());
+}
+
 uint32_t EmpresaTeste::Inclui(const std::string& tabela, const std::map<std::string, std::string>& campos) {
     auto t = Abre(ctx_.pasta, tabela);
     if (!t) return 0;

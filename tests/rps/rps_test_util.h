@@ -71,6 +71,8 @@ protected:
     size_t Conta(const std::string& tabela, const std::string& filtro);
     // Changes record `recno` of `tabela` (field -> text).
     void Altera(const std::string& tabela, uint32_t recno, const std::map<std::string, std::string>& campos);
+    // Marks record `recno` of `tabela` deleted.
+    void Apaga(const std::string& tabela, uint32_t recno);
     // Appends a record to `tabela` (field -> text); returns its number.
     uint32_t Inclui(const std::string& tabela, const std::map<std::string, std::string>& campos);
     // Every index of `tabela` checked against its records.
