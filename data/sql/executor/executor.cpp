@@ -208,11 +208,25 @@ private:
             // in key order, and its records read in blocks.
             std::vector<std::string> keys(count);
             std::vector<bool> has_key(count, false);
+            std::vector<char> fixed(dbf->record_length());
             for (size_t r = 0; r < count; ++r) {
                 Bind(&rows_[r * n_], bound);
-                Datum k;
-                j.probe->Eval(row_, &k);
-                has_key[r] = !k.is_null() && j.tag->Encode(k, &keys[r]);
+                if (j.key_parts.empty()) {
+                    Datum k;
+                    j.probe->Eval(row_, &k);
+                    has_key[r] = !k.is_null() && j.tag->Encode(k, &keys[r]);
+                    continue;
+                }
+                // Compound key: a record holding the fixed values gives it.
+                dbf->BlankRecord(fixed.data());
+                bool ok = true;
+                for (const KeyPart& part : j.key_parts) {
+                    Datum v;
+                    part.value->Eval(row_, &v);
+                    ok = ok && !v.is_null() && WriteFieldValue(part.field, v, fixed.data());
+                }
+                if (ok) j.tag->EncodeRecord(fixed.data(), &keys[r]);
+                has_key[r] = ok;
             }
             std::vector<std::string> distinct;
             for (size_t r = 0; r < count; ++r)
@@ -223,10 +237,9 @@ private:
             std::vector<uint32_t> recnos;
             std::vector<size_t> owner;  // index into distinct, per recno
             for (size_t i = 0; i < distinct.size(); ++i) {
-                size_t before = recnos.size();
-                lookup.Find(distinct[i], &recnos);
+                if (j.tag->prefix) SeekPrefix(j.tag, distinct[i], &recnos);
+                else lookup.Find(distinct[i], &recnos);
                 owner.resize(recnos.size(), i);
-                (void)before;
             }
             std::unordered_map<std::string, std::vector<uint32_t>> found;
             found.reserve(distinct.size());

@@ -44,6 +44,16 @@ void SeekEqual(KeyTag* tag, const std::string& key, std::vector<uint32_t>* recno
     }
 }
 
+void SeekPrefix(KeyTag* tag, const std::string& prefix, std::vector<uint32_t>* recnos) {
+    CdxCursor cur(tag->tag.get());
+    bool found = false;
+    Check(cur.Seek(prefix, &found));
+    while (cur.Valid() && cur.key().compare(0, prefix.size(), prefix) == 0) {
+        recnos->push_back(cur.recno());
+        Check(cur.Next());
+    }
+}
+
 void SeekRange(KeyTag* tag, const std::string& low, const std::string& high,
                std::vector<uint32_t>* recnos) {
     if (high < low) return;

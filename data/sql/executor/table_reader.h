@@ -25,6 +25,9 @@ void ScanTable(DbfFile* dbf, const std::function<void(const char*)>& visit);
 // index order. Throws SqlError on a read error.
 void SeekEqual(KeyTag* tag, const std::string& key, std::vector<uint32_t>* recnos);
 
+// Record numbers whose key starts with `prefix`, in index order.
+void SeekPrefix(KeyTag* tag, const std::string& prefix, std::vector<uint32_t>* recnos);
+
 // Record numbers with low <= key <= high, in index order.
 void SeekRange(KeyTag* tag, const std::string& low, const std::string& high,
                std::vector<uint32_t>* recnos);

@@ -39,13 +39,20 @@ struct DriverStep {
     std::vector<BoundExpr*> filters;  // conjuncts on the driver alone
 };
 
+// A column of the joined table that an equality fixes, and the value.
+struct KeyPart {
+    DbfField field;
+    BoundExpr* value = nullptr;  // reads only the rows so far, or constant
+};
+
 struct JoinStep {
     enum class Method { kIndexLookup, kHash, kNestedLoop };
     int slot = 0;
     bool left = false;
     Method method = Method::kHash;
     KeyTag* tag = nullptr;             // kIndexLookup
-    BoundExpr* probe = nullptr;        // key computed from the rows so far
+    BoundExpr* probe = nullptr;        // one-column key computed from the rows so far
+    std::vector<KeyPart> key_parts;    // compound key: the fixed columns
     BoundExpr* build = nullptr;        // kHash: key on the joined table
     std::vector<BoundExpr*> inner_filters;  // joined table alone
     std::vector<BoundExpr*> match_filters;  // need the row so far too

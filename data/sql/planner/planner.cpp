@@ -1,6 +1,7 @@
 #include "data/sql/planner/planner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "data/platform/path.h"
@@ -69,7 +70,23 @@ public:
                 else j.after_filters.push_back(e);
             }
             for (BoundExpr* e : deferred[s]) j.after_filters.push_back(e);
-            ChooseJoinMethod(&j, keys, self);
+            // Columns of this table that equalities fix (for compound keys).
+            std::vector<KeyPart> fixed;
+            auto add_fixed = [&](BoundExpr* e) {
+                if (e->kind != BoundExpr::Kind::kCompare || e->op != "=") return;
+                for (int side = 0; side < 2; ++side) {
+                    const ColumnExpr* col = KeyColumn(e->args[side].get());
+                    BoundExpr* other = e->args[1 - side].get();
+                    if (!col || col->slot != j.slot || (other->tables & ~bound)) continue;
+                    fixed.push_back({col->field, other});
+                    return;
+                }
+            };
+            for (auto& c : t.on)
+                if (!(c->tables & ~(bound | self))) add_fixed(c.get());
+            if (!j.left)
+                for (BoundExpr* e : where_at[s]) add_fixed(e);
+            ChooseJoinMethod(&j, keys, self, fixed);
             plan_.joins.push_back(std::move(j));
             bound |= self;
         }
@@ -164,6 +181,147 @@ private:
         return nullptr;
     }
 
+    // Splits a key expression at its top-level "+" signs.
+    static std::vector<std::string> SplitParts(const std::string& expr) {
+        std::vector<std::string> parts;
+        std::string cur;
+        int depth = 0;
+        char quote = 0;
+        for (char c : expr) {
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if (c == '[') {
+                quote = ']';
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                --depth;
+            } else if (c == '+' && depth == 0) {
+                parts.push_back(cur);
+                cur.clear();
+                continue;
+            }
+            cur += c;
+        }
+        parts.push_back(cur);
+        return parts;
+    }
+
+    // The field names an expression part reads (identifiers not followed
+    // by "("; "alias->FIELD" reads FIELD); false when it names something
+    // that is no field of `dbf`.
+    static bool FieldsOf(const std::string& part, const DbfFile& dbf, std::vector<std::string>* out) {
+        size_t i = 0;
+        const size_t n = part.size();
+        auto ident_start = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+        while (i < n) {
+            char c = part[i];
+            if (c == '\'' || c == '"' || c == '[') {
+                char close = c == '[' ? ']' : c;
+                size_t end = part.find(close, i + 1);
+                if (end == std::string::npos) return false;
+                i = end + 1;
+            } else if (ident_start(c)) {
+                size_t start = i;
+                while (i < n && (ident_start(part[i]) || std::isdigit(static_cast<unsigned char>(part[i])))) ++i;
+                std::string name = Squeeze(part.substr(start, i - start));
+                size_t j = i;
+                while (j < n && part[j] == ' ') ++j;
+                if (j < n && part[j] == '(') continue;                          // a function
+                if (j + 1 < n && part[j] == '-' && part[j + 1] == '>') {        // alias->
+                    i = j + 2;
+                    continue;
+                }
+                if (dbf.FieldIndex(name) < 0) return false;
+                out->push_back(name);
+            } else if (c == '.' && i + 2 < n && part[i + 2] == '.') {           // .T. .F.
+                i += 3;
+            } else {
+                ++i;
+            }
+        }
+        return true;
+    }
+
+    // A tag of a text key whose leading parts read only `fixed` columns
+    // (the more parts, the better); *parts gets the fixed columns it reads.
+    KeyTag* CompoundTagFor(int slot, const std::vector<KeyPart>& fixed, std::vector<KeyPart>* parts) {
+        if (fixed.empty()) return nullptr;
+        if (!opened_[slot]) {
+            opened_[slot] = true;
+            pending_[slot] = IndexPaths(slot);
+        }
+        for (const std::string& path : pending_[slot]) {
+            OpenFile f;
+            if (!CdxFile::Open(path, &f.file).ok() || !f.file->ListTags(&f.tags).ok()) continue;
+            files_[slot].push_back(std::move(f));
+        }
+        pending_[slot].clear();
+        const DbfFile& dbf = *st_->tables[slot].dbf;
+        auto is_fixed = [&](const std::string& name) {
+            for (const KeyPart& p : fixed)
+                if (p.field.name == name) return true;
+            return false;
+        };
+        OpenFile* best_file = nullptr;
+        const CdxTagInfo* best = nullptr;
+        size_t best_parts = 0;
+        bool best_whole = false;
+        std::string best_source;
+        for (OpenFile& f : files_[slot]) {
+            for (const CdxTagInfo& info : f.tags) {
+                if (info.has_for || info.descending) continue;
+                std::vector<std::string> split = SplitParts(info.key_expr);
+                size_t k = 0;
+                std::string source;
+                for (; k < split.size(); ++k) {
+                    std::vector<std::string> names;
+                    if (!FieldsOf(split[k], dbf, &names) || names.empty()) break;
+                    bool all = true;
+                    for (const std::string& nm : names) all = all && is_fixed(nm);
+                    if (!all) break;
+                    source += (k ? "+" : "") + split[k];
+                }
+                if (k == 0) continue;
+                bool whole = k == split.size();
+                if (k > best_parts || (k == best_parts && whole && !best_whole)) {
+                    best_file = &f;
+                    best = &info;
+                    best_parts = k;
+                    best_whole = whole;
+                    best_source = source;
+                }
+            }
+        }
+        if (!best) return nullptr;
+        auto kt = std::make_unique<KeyTag>();
+        kt->info = *best;
+        std::unique_ptr<Expression> full;
+        if (!Expression::Compile(best->key_expr, dbf.fields(), &full).ok()) return nullptr;
+        if (!Expression::Compile(best_source, dbf.fields(), &kt->parts).ok()) return nullptr;
+        ExprType type = full->type();
+        if (!best_whole && (type != ExprType::kText || kt->parts->type() != ExprType::kText)) return nullptr;
+        if (best_whole && type == ExprType::kLogical) return nullptr;
+        kt->prefix = !best_whole;
+        kt->key_type = type == ExprType::kText ? SqlType::kText
+                       : type == ExprType::kNumber ? SqlType::kNumber : SqlType::kDate;
+        CdxKeyKind kind = type == ExprType::kText ? CdxKeyKind::kCharacter : CdxKeyKind::kBinary;
+        if (!best_file->file->GetTag(best->name, kind, &kt->tag).ok()) return nullptr;
+        // The fixed columns the chosen parts read.
+        std::vector<std::string> names;
+        for (const std::string& part : SplitParts(best_source)) FieldsOf(part, dbf, &names);
+        parts->clear();
+        for (const KeyPart& p : fixed)
+            if (std::find(names.begin(), names.end(), p.field.name) != names.end() &&
+                std::none_of(parts->begin(), parts->end(),
+                             [&](const KeyPart& q) { return q.field.name == p.field.name; }))
+                parts->push_back(p);
+        plan_.tags.push_back(std::move(kt));
+        return plan_.tags.back().get();
+    }
+
     const ColumnExpr* DriverKey(BoundExpr* e) {
         const ColumnExpr* c = KeyColumn(e);
         return (c && c->slot == 0) ? c : nullptr;
@@ -228,7 +386,8 @@ private:
                                              : t.name + ": leitura completa");
     }
 
-    void ChooseJoinMethod(JoinStep* j, const std::vector<BoundExpr*>& keys, uint64_t self) {
+    void ChooseJoinMethod(JoinStep* j, const std::vector<BoundExpr*>& keys, uint64_t self,
+                          const std::vector<KeyPart>& fixed) {
         const BoundTable& t = st_->tables[j->slot];
         for (BoundExpr* e : keys) {
             for (int side = 0; side < 2; ++side) {
@@ -245,6 +404,12 @@ private:
                 plan_.explain.push_back(t.name + ": índice " + tag->info.name);
                 return;
             }
+        }
+        if (KeyTag* tag = CompoundTagFor(j->slot, fixed, &j->key_parts)) {
+            j->method = JoinStep::Method::kIndexLookup;
+            j->tag = tag;
+            plan_.explain.push_back(t.name + ": índice " + tag->info.name + (tag->prefix ? " (início da chave)" : ""));
+            return;
         }
         if (!keys.empty()) {
             BoundExpr* e = keys.front();

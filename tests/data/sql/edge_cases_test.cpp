@@ -209,6 +209,16 @@ TEST(PlannerTest, IndexesForPredicatesAndJoinKeys) {
                   {"COBRANCA: leitura completa", "CLIENTES: hash"}},
              Case{"SELECT a.CODIGO_TM FROM TIPOMOV a INNER JOIN TIPOMOV b ON a.SOMA_FAT <> b.SOMA_FAT",
                   {"TIPOMOV: leitura completa", "TIPOMOV: laço"}},
+             // Instalments: compound keys STR(NO_REG,10)+STR(TIPO_REG,2) and
+             // the leading part of STR(NO_REG,10)+NUMFAT.
+             Case{"select SER.NO_REG NO_REG, numero_doc, dt_venc, valor from sinfserv ser "
+                  "inner join sirbmov rbm on ser.no_reg = rbm.no_reg and rbm.tipo_reg = 16 "
+                  "where CAST(SER.NO_REG AS SQL_FLOAT) = 8",
+                  {"SINFSERV: índice SICODNSV", "SIRBMOV: índice SIRBNUM"}},
+             Case{"select SER.CODIGO_NF NO_REG, numfat numero_doc, vencto dt_venc, valor from sinfserv ser "
+                  "inner join sifatura rbm on ser.no_reg = rbm.no_reg and rbm.tipo_reg = 16 "
+                  "where CAST(SER.NO_REG AS SQL_FLOAT) = 8",
+                  {"SINFSERV: índice SICODNSV", "SIFATURA: índice FATNUM (início da chave)"}},
          }) {
         std::vector<std::string> plan;
         Status s = ExplainSql(Folder(), c.sql, &plan);
@@ -247,6 +257,14 @@ TEST(PlannerTest, IndexReadsEqualFullReads) {
                   "SELECT M.CODIGO_MOV, S.CODIGO_NF FROM MOVIM M LEFT JOIN SINFSERV S ON S.NO_REG + 0 = M.NO_REG WHERE M.TIPO_REG = 16", 5000},
              Case{"SELECT F.NUMFAT, V.VALOR FROM SIFATURA F INNER JOIN SIFATURA V ON V.VENCTO = F.VENCTO",
                   "SELECT F.NUMFAT, V.VALOR FROM SIFATURA F INNER JOIN SIFATURA V ON V.VENCTO + 0 = F.VENCTO", 11},
+             Case{"SELECT S.NO_REG, R.NUMERO_DOC, R.VALOR FROM SINFSERV S INNER JOIN SIRBMOV R ON S.NO_REG = R.NO_REG AND R.TIPO_REG = 16",
+                  "SELECT S.NO_REG, R.NUMERO_DOC, R.VALOR FROM SINFSERV S INNER JOIN SIRBMOV R ON S.NO_REG = R.NO_REG + 0 AND R.TIPO_REG = 16", 14},
+             Case{"SELECT S.NO_REG, R.NUMERO_DOC FROM SINFSERV S LEFT JOIN SIRBMOV R ON S.NO_REG = R.NO_REG AND R.TIPO_REG = 10",
+                  "SELECT S.NO_REG, R.NUMERO_DOC FROM SINFSERV S LEFT JOIN SIRBMOV R ON S.NO_REG = R.NO_REG + 0 AND R.TIPO_REG = 10", 14},
+             Case{"SELECT S.NO_REG, F.NUMFAT, F.TIPO_REG FROM SINFSERV S INNER JOIN SIFATURA F ON F.NO_REG = S.NO_REG",
+                  "SELECT S.NO_REG, F.NUMFAT, F.TIPO_REG FROM SINFSERV S INNER JOIN SIFATURA F ON F.NO_REG + 0 = S.NO_REG", 11},
+             Case{"SELECT M.NO_REG, F.NUMFAT FROM MOVIM M INNER JOIN SIFATURA F ON F.NO_REG = M.NO_REG AND F.TIPO_REG = M.TIPO_REG",
+                  "SELECT M.NO_REG, F.NUMFAT FROM MOVIM M INNER JOIN SIFATURA F ON F.NO_REG + 0 = M.NO_REG AND F.TIPO_REG = M.TIPO_REG", 11},
              Case{"SELECT I.CODITEM, N.NO_REG FROM SISERNSV N INNER JOIN ITEM I ON I.CODITEM = N.CODIGO_NFP",
                   "SELECT I.CODITEM, N.NO_REG FROM SISERNSV N INNER JOIN ITEM I ON I.CODITEM = N.CODIGO_NFP + ''", 70},
          }) {
