@@ -4,7 +4,9 @@
 // condition on it is exactly a tag's key (=, IN, BETWEEN with constant
 // values), else by one scan of the file. Each join then adds its table to
 // every row so far, in statement order:
-//   kIndexLookup  a join key is exactly a tag's key: one seek per row;
+//   kIndexLookup  a join key is exactly a tag's key (or equalities fix the
+//                 columns of a compound text key, or of its leading parts):
+//                 one seek per distinct key, in key order;
 //   kHash         no usable tag: the joined table is read once into a hash
 //                 table keyed on its side of an equality, probed per row;
 //   kNestedLoop   no equality at all: the joined table is read once and
