@@ -247,7 +247,10 @@ bool LinhasServicoRps::btnGravaProdClick(const LinhaPainel& painel, CampoPainel*
 
 void LinhasServicoRps::btnCancelaProdClick() {
     painel_ = Painel::kFechado;
-    ctx_.estado->alterado = false;
+    // Lines posted earlier and not yet confirmed keep the flag set, so that
+    // leaving still asks: they are never written later under another RPS's
+    // confirm, without their own total and movements.
+    ctx_.estado->alterado = linhas_ && linhas_->ChangeCount() > 0;
 }
 
 Status LinhasServicoRps::btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe* acao) {

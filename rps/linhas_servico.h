@@ -105,7 +105,8 @@ public:
     // copy's refusal). true when posted (the panel closes); otherwise *foco
     // names the field to focus and the panel stays open.
     bool btnGravaProdClick(const LinhaPainel& painel, CampoPainel* foco);
-    // btnCancelaProdClick: drops the panel's line; clears the changed flag.
+    // btnCancelaProdClick: drops the panel's line; clears the changed flag
+    // unless lines posted earlier are still pending.
     void btnCancelaProdClick();
     bool painel_aberto() const { return painel_ != Painel::kFechado; }
 

@@ -320,17 +320,24 @@ TEST_F(LinhasTest, LeaveAsksOnlyWithChangesAndDiscardsOnNo) {
     EXPECT_DOUBLE_EQ(Total(11), 25 + 100);
 }
 
-TEST_F(LinhasTest, CancellingThePanelClearsTheChangedFlag) {
+TEST_F(LinhasTest, CancellingThePanelClearsTheChangedFlagUnlessLinesArePending) {
     Abre("11");
-    MudaLinha(0, 3, 10, 5);
-    LinhaPainel p;
+    ui_.respostas = {false};
     Acao acao;
+    ASSERT_TRUE(linhas_->TeclaDelete(0, &acao).ok());
+    EXPECT_TRUE(estado_.alterado);  // set before the question
+    LinhaPainel p;
+    ASSERT_EQ(linhas_->TeclaInsert(&p), Acao::kAbrePainel);
+    linhas_->btnCancelaProdClick();
+    EXPECT_FALSE(linhas_->painel_aberto());
+    EXPECT_FALSE(estado_.alterado);
+
+    MudaLinha(0, 3, 10, 5);
     ASSERT_TRUE(linhas_->TeclaEnter(1, &p, &acao).ok());
     EXPECT_EQ(p.codigo, "    2");
     EXPECT_DOUBLE_EQ(p.qtde, 4);
     linhas_->btnCancelaProdClick();
-    EXPECT_FALSE(linhas_->painel_aberto());
-    EXPECT_FALSE(estado_.alterado);
+    EXPECT_TRUE(estado_.alterado);  // the first line is still pending
 }
 
 TEST_F(LinhasTest, ConfirmSavesALineStillInThePanelWithItsChecks) {
