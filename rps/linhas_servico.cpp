@@ -57,6 +57,13 @@ Status LinhasServicoRps::DetalhaNFS(const LinhaListaRps& rps) {
     return Status::OK();
 }
 
+bool LinhasServicoRps::LiberaCopia() {
+    if (linhas_ && linhas_->ChangeCount() > 0) return false;
+    linhas_.reset();
+    painel_ = Painel::kFechado;
+    return true;
+}
+
 size_t LinhasServicoRps::QuantidadeLinhas() const { return linhas_ ? linhas_->RecordCount() : 0; }
 
 Status LinhasServicoRps::VaiParaLinha(size_t linha) {
@@ -94,10 +101,7 @@ Status LinhasServicoRps::TeclaDelete(size_t linha, AcaoTecla* acao) {
     ZV_RETURN_IF_ERROR(cancelamento_->apagaRegistro(rps_.no_reg));
     // The cancellation wrote SISERNSV directly: reload the copy when no
     // change of another RPS is pending in it.
-    if (linhas_->ChangeCount() == 0) {
-        linhas_.reset();
-        ctx_.estado->alterado = false;
-    }
+    if (LiberaCopia()) ctx_.estado->alterado = false;
     painel_ = Painel::kFechado;
     *acao = AcaoTecla::kRpsCancelada;
     return Status::OK();

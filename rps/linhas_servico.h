@@ -69,6 +69,12 @@ public:
     // first time; afterwards only filters the copy.
     Status DetalhaNFS(const LinhaListaRps& rps);
 
+    // Forgets the loaded copy when it holds no pending change, so that the
+    // next DetalhaNFS reads SISERNSV again; for after a cancellation or
+    // renumbering from the list, which write SISERNSV directly. Returns
+    // whether it did.
+    bool LiberaCopia();
+
     // The copy the lines grid shows (filtered to the open RPS); null before
     // the first DetalhaNFS.
     sql::MemCopy* linhas() { return linhas_.get(); }

@@ -81,6 +81,8 @@ std::string FiltroListaRps(const std::string& tiponf) {
     return tiponf == kTipoNfMantemCanceladas ? "" : "nf_can <>  'S' ";
 }
 
+bool MostraEspelho(const std::string& tiponf) { return tiponf == "SINF068" || tiponf == "SINF018"; }
+
 Status PesquisaRps::FormCreate() {
     if (ctx_.estado) ctx_.estado->Reinicia();
     std::string tiponf;

@@ -43,6 +43,10 @@ std::string SqlListaRps(const std::string& tiponf, const std::string* inicio, co
 // (then "": cancelled RPS stay visible).
 std::string FiltroListaRps(const std::string& tiponf);
 
+// Whether the window offers the mirror print ("Espelho da Nota de
+// Serviço"): TIPONF "SINF068" or "SINF018".
+bool MostraEspelho(const std::string& tiponf);
+
 class PesquisaRps {
 public:
     // `ctx` is not owned; ctx.estado keeps the range of the last search.

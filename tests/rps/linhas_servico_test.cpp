@@ -375,6 +375,15 @@ TEST_F(LinhasTest, CancellingAnotherRpsLeavesTheShownRpsMovementsAlone) {
         EXPECT_EQ(Le("MOVIM", "NO_REG=1 .AND. TIPO_REG=16", campos), x_antes);
         EXPECT_EQ(Conta("MOVIM", "NO_REG=8 .AND. TIPO_REG=16"), 0u);
         VerificaIndices({"MOVIM"});
+
+        // The copy reloads only when asked and nothing is pending in it.
+        EXPECT_TRUE(linhas_->LiberaCopia());
+        Abre("8", "", "S");
+        EXPECT_EQ(linhas_->QuantidadeLinhas(), std::string(tiponf) == "SINF019" ? 5u : 0u);
+        Abre("1");
+        MudaLinha(0, 1, 1, 0);
+        EXPECT_FALSE(linhas_->LiberaCopia());
+        EXPECT_EQ(linhas_->linhas()->ChangeCount(), 1u);
     }
 }
 

@@ -52,6 +52,11 @@ TEST(SqlListaRps, CancelledLeftOutUnlessSinf019) {
     EXPECT_EQ(FiltroListaRps("SINF019"), "");
 }
 
+TEST(MostraEspelho, OnlyForSinf068AndSinf018) {
+    for (const char* sim : {"SINF068", "SINF018"}) EXPECT_TRUE(MostraEspelho(sim)) << sim;
+    for (const char* nao : {"SINF019", "SINF001", "sinf068", ""}) EXPECT_FALSE(MostraEspelho(nao)) << nao;
+}
+
 class PesquisaTest : public EmpresaTeste {
 protected:
     std::vector<std::string> Lancamentos(PesquisaRps& p) {
