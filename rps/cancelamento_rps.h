@@ -31,7 +31,7 @@
 #include <string>
 
 #include "data/util/status.h"
-#include "rps/estado_ajuste.h"
+#include "rps/contexto_ajuste.h"
 
 namespace zv {
 

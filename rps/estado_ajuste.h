@@ -3,7 +3,6 @@
 // every window of the class shares it, and FormCreate calls Reinicia().
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace zv {
@@ -20,22 +19,6 @@ struct EstadoAjusteRps {
     bool alterado = false;
 
     void Reinicia() { *this = EstadoAjusteRps(); }
-};
-
-class InterfaceUsuario;
-class TransmissorNFSe;
-class Relogio;
-
-// What the adjustment logic needs from the running program. Pointers are
-// not owned and must outlive the objects that use them.
-struct ContextoAjuste {
-    std::string pasta;                  // company folder (pastaEmpresa)
-    uint32_t total_registros_rps = 0;   // SINFSERV's physical record count at start-up
-    bool emite_nfse = false;            // cfg_nfesv, upper-cased, is "S"
-    InterfaceUsuario* ui = nullptr;
-    TransmissorNFSe* transmissor = nullptr;
-    Relogio* relogio = nullptr;
-    EstadoAjusteRps* estado = nullptr;
 };
 
 }  // namespace zv

@@ -13,7 +13,7 @@
 
 #include "data/sql/copy/mem_copy.h"
 #include "data/util/status.h"
-#include "rps/estado_ajuste.h"
+#include "rps/contexto_ajuste.h"
 
 namespace zv {
 

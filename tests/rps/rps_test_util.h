@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rps/cancelamento_rps.h"
-#include "rps/estado_ajuste.h"
+#include "rps/contexto_ajuste.h"
 #include "rps/linhas_servico.h"
 #include "rps/portas_ajuste.h"
 #include "rps/postagem_estoque.h"
