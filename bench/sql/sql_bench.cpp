@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -185,9 +186,18 @@ std::string Listing(bool sqlite, int year, int month) {
 }
 
 struct Timing {
-    double ours_ms = 0, sqlite_ms = 0;
+    double ours_ms = 0, sqlite_ms = 0;          // elapsed
+    double ours_cpu_ms = 0, sqlite_cpu_ms = 0;  // CPU time of this thread (user + system)
     size_t rows = 0;
 };
+
+// CPU time of the calling thread, in milliseconds: less disturbed than the
+// elapsed time when other programs share the machine.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // Alternates the two engines over the same statements, `rounds` times.
 Timing Measure(const std::string& folder, sqlite3* db, int rounds,
@@ -195,11 +205,16 @@ Timing Measure(const std::string& folder, sqlite3* db, int rounds,
     Timing t;
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < count; ++i) {
+            double ca = CpuMs();
             auto a = Clock::now();
             size_t ours = RunOurs(folder, make(false, i));
             auto b = Clock::now();
+            double cb = CpuMs();
             size_t theirs = RunSqlite(db, make(true, i));
             auto c = Clock::now();
+            double cc = CpuMs();
+            t.ours_cpu_ms += cb - ca;
+            t.sqlite_cpu_ms += cc - cb;
             if (ours != theirs) Die("linhas diferentes: " + std::to_string(ours) + " x " + std::to_string(theirs) + " em " + make(false, i));
             t.rows += ours;
             t.ours_ms += std::chrono::duration<double, std::milli>(b - a).count();
@@ -208,6 +223,8 @@ Timing Measure(const std::string& folder, sqlite3* db, int rounds,
     }
     t.ours_ms /= double(rounds * count);
     t.sqlite_ms /= double(rounds * count);
+    t.ours_cpu_ms /= double(rounds * count);
+    t.sqlite_cpu_ms /= double(rounds * count);
     t.rows /= size_t(rounds * count);
     return t;
 }
@@ -238,10 +255,13 @@ int main(int argc, char** argv) {
     out.push_back({"listagem (1 mês)", Measure(folder, db, 3, [](bool s, int i) {
                        return Listing(s, 2025, 1 + i % 12);
                    }, 6)});
-    std::printf("%-38s %8s %12s %12s %8s\n", "instrução", "linhas", "nosso (ms)", "SQLite (ms)", "razão");
+    std::printf("%-36s %7s %10s %10s %7s %10s %10s %7s\n", "instrução", "linhas", "nosso", "SQLite",
+                "razão", "nosso CPU", "SQLite CPU", "razão");
     for (const Row& r : out)
-        std::printf("%-38s %8zu %12.3f %12.3f %8.2f\n", r.name, r.t.rows, r.t.ours_ms, r.t.sqlite_ms,
-                    r.t.ours_ms / r.t.sqlite_ms);
+        std::printf("%-36s %7zu %10.3f %10.3f %7.2f %10.3f %10.3f %7.2f\n", r.name, r.t.rows, r.t.ours_ms,
+                    r.t.sqlite_ms, r.t.ours_ms / r.t.sqlite_ms, r.t.ours_cpu_ms, r.t.sqlite_cpu_ms,
+                    r.t.ours_cpu_ms / r.t.sqlite_cpu_ms);
+    std::printf("(milissegundos por instrução; tempo decorrido e tempo de CPU da thread)\n");
     sqlite3_close(db);
     return 0;
 }
