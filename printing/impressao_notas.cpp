@@ -1,0 +1,267 @@
+#include "printing/impressao_notas.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <cctype>
+#include <map>
+
+#include "app/modelos_impressao.h"
+#include "app/sessao.h"
+#include "app/transmissor.h"
+#include "data/helpers/helpers.h"
+#include "data/sql/query.h"
+#include "dialogs/caixa_mensagem.h"
+#include "printing/campos_calculados.h"
+#include "printing/documentos_notas.h"
+#include "printing/eEstenso.h"
+#include "printing/layouts_rps.h"
+#include "printing/report/result_set_source.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#else
+#include <filesystem>
+#include <fstream>
+#endif
+
+namespace zv {
+
+const char* const kNenhumRegistro = "Nenhum registro encontrado";
+const char* const kTituloNenhumRegistro = "QZTAVU INFORMA!";
+const char* const kTituloZerados = "ZAVEROVOD INFORMA !!!";
+const char* const kTextoZerados =
+    "Todos serviços da Nota estão com valores R$0,00 (zerados)\n Não existe NFSe estes valores";
+const char* const kStatusCancelada = " C  A  N  C  E  L  A  D  A";
+
+namespace {
+
+std::map<std::string, std::function<report::ReportLayout()>>& Leiautes() {
+    static std::map<std::string, std::function<report::ReportLayout()>> m;
+    return m;
+}
+
+bool MesmoNome(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string NomeBase(const std::string& caminho) {
+    size_t p = caminho.find_last_of("/\\");
+    return p == std::string::npos ? caminho : caminho.substr(p + 1);
+}
+
+}  // namespace
+
+void RegistraLeiaute(const std::string& nome, std::function<report::ReportLayout()> cria) {
+    Leiautes()[nome] = std::move(cria);
+}
+
+Status LeiauteRegistrado(const std::string& nome, report::ReportLayout* out) {
+    auto it = Leiautes().find(nome);
+    if (it == Leiautes().end())
+        return Status::NotSupported("O leiaute de impressão \"" + nome + "\" ainda não está disponível.");
+    *out = it->second();
+    return Status::OK();
+}
+
+bool ListaProcessosSistema::EmExecucao(const std::string& arquivo) {
+#ifdef _WIN32
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W pe;
+    pe.dwSize = sizeof(pe);
+    const std::wstring procurado = QString::fromStdString(arquivo).toStdWString();
+    bool achou = false;
+    for (BOOL ok = Process32FirstW(snap, &pe); ok && !achou; ok = Process32NextW(snap, &pe))
+        achou = _wcsicmp(pe.szExeFile, procurado.c_str()) == 0;
+    CloseHandle(snap);
+    return achou;
+#else
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = e.path().filename().string();
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+        // The executable's file, the first argument (a program run through
+        // an interpreter or a Windows layer shows its own name there) and
+        // the short name.
+        std::error_code ec2;
+        auto exe = std::filesystem::read_symlink(e.path() / "exe", ec2);
+        if (!ec2 && MesmoNome(exe.filename().string(), arquivo)) return true;
+        std::ifstream cmd(e.path() / "cmdline", std::ios::binary);
+        std::string arg0;
+        std::getline(cmd, arg0, '\0');
+        if (!arg0.empty() && MesmoNome(NomeBase(arg0), arquivo)) return true;
+        std::ifstream comm(e.path() / "comm");
+        std::string nome;
+        std::getline(comm, nome);
+        if (!nome.empty() && MesmoNome(nome, arquivo)) return true;
+    }
+    return false;
+#endif
+}
+
+QByteArray SequenciaInicial(int modelo) {
+    switch (modelo) {
+        case 2:
+        case 3:
+        case 5:
+            return QByteArray("\x1B\x30\x1B\x0F", 4);
+        case 4:
+            return QByteArray("\x1B\x43\x32\x1B\x0F", 5);
+        case 6:
+            return QByteArray("\x1B\x43\x24\x1B\x0F", 5);
+        default:
+            return {};
+    }
+}
+
+void ImpressaoNotasServicos::FechaQry() {
+    // The statements live only inside Executa; the connection is closed here.
+    sessao_.con1.Desconecta();
+}
+
+Status ImpressaoNotasServicos::btnConfirmaClick(const EstadoNotasServicos& e, Fim* fim) {
+    *fim = Fim::kJanelaAberta;
+    Status s = Executa(e, fim);
+    if (!s.ok()) {
+        *fim = Fim::kJanelaAberta;
+        FechaQry();
+    }
+    return s;
+}
+
+Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
+    const DadosEmpresa& empresa = sessao_.dadosEmpresa;
+    const ParametrosNotas& p = sessao_.parametros;
+    const bool analitico = e.aba == EstadoNotasServicos::kAnalitico;
+    const bool por_numero = analitico && e.pesquisa == EstadoNotasServicos::kNumero;
+    status_nota_.clear();
+    soma_ = 0;
+    pagina_.clear();
+
+    int modelo = 1;
+    if (analitico) {
+        modelo = ModeloDesignado(sessao_.MODELO);
+        if (modelo == 0)
+            return Status::InvalidArgument("O modelo de impressão \"" + sessao_.MODELO +
+                                           "\" não é nenhum dos modelos 1 a 6; escolha-o de novo em Configurações.");
+    }
+    // The number handed to the transmitter is checked before anything runs.
+    std::string numero;
+    if (por_numero && !ImpressaoIntervalo(p))
+        ZV_RETURN_IF_ERROR(NumeroInteiroDigitado(e.numero, kCampoNumeroRps, &numero));
+
+    // 1. Reconnect.
+    sessao_.con1.Desconecta();
+    ZV_RETURN_IF_ERROR(sessao_.con1.Conecta());
+    sql::Query q(sessao_.pastaEmpresa);
+    TValorPorExtenso extenso;  // "REAL", "REAIS", ttMaiuscula by default
+    report::ReportValues valores = ValoresEmpresa(empresa);
+    report::ReportLayout leiaute;
+
+    if (!analitico) {
+        // 2. Listing.
+        std::string sql_text;
+        ZV_RETURN_IF_ERROR(SqlRelSintetico(e, &sql_text));
+        pagina_ = e.agrupar == EstadoNotasServicos::kVendedor  ? "Page2"
+                  : e.agrupar == EstadoNotasServicos::kCliente ? "Page3"
+                                                               : "Page4";
+        ZV_RETURN_IF_ERROR(amb_.leiaute(pagina_, &leiaute));
+        q.SetSql(sql_text);
+        ZV_RETURN_IF_ERROR(q.Open());
+    } else if (modelo == 1) {
+        // 3. Laser RPS.
+        std::string sql_text;
+        ZV_RETURN_IF_ERROR(SqlRelNotaServico(e, p, empresa.TIPONF, &sql_text));
+        ZV_RETURN_IF_ERROR(AbreRelNotaServico(sql_text, &q));
+        if (por_numero) ZV_RETURN_IF_ERROR(somaValores(q.result(), &soma_));
+        if (!q.Eof()) {
+            std::string nf_can;
+            ZV_RETURN_IF_ERROR(q.AsText("nf_can", &nf_can));
+            status_nota_ = StatusNota(QString::fromStdString(nf_can));
+        }
+        pagina_ = "Page1";
+        leiaute = report::ReportLayout{{PaginaRpsLaser()}};
+    } else {
+        // 4. Continuous forms and mirror.
+        std::string sql_text;
+        ZV_RETURN_IF_ERROR(SqlFormContinuo(e, p, &sql_text));
+        const bool espelho = e.espelho;
+        if (espelho) {
+            pagina_ = "Espelho";
+            leiaute = LayoutEspelho();
+        } else {
+            pagina_ = "Matricial.Page" + std::to_string(modelo - 1);
+            ZV_RETURN_IF_ERROR(amb_.leiaute(pagina_, &leiaute));
+        }
+        ZV_RETURN_IF_ERROR(AbreFormContinuo(sql_text, &extenso, &q));
+        if (por_numero) ZV_RETURN_IF_ERROR(somaValores(q.result(), &soma_));
+    }
+
+    // 5. No row: the message, then step 8.
+    const bool sem_linhas = q.RecordCount() == 0;
+    if (sem_linhas) {
+        Messages().Information(QString::fromUtf8(kTituloNenhumRegistro), QString::fromUtf8(kNenhumRegistro));
+    } else {
+        // 6. Output.
+        report::Document doc;
+        report::ResultSetSource fonte(q.result());
+        const QString titulo = QStringLiteral("Notas de Serviços");
+        if (!analitico || modelo == 1) {
+            valores.SetText("StatusNota", status_nota_);
+            ZV_RETURN_IF_ERROR(report::ReportEngine::Build(leiaute, &fonte, valores, amb_.hoje, &doc));
+            ZV_RETURN_IF_ERROR(amb_.saida->Visualiza(doc, titulo));
+        } else if (e.espelho) {
+            if (empresa.TIPONF == "SINF068" || empresa.TIPONF == "SINF018") {
+                ZV_RETURN_IF_ERROR(report::ReportEngine::Build(leiaute, &fonte, valores, amb_.hoje, &doc));
+                ZV_RETURN_IF_ERROR(amb_.saida->Visualiza(doc, titulo));
+            }
+            if (amb_.trazPrincipalFrente) amb_.trazPrincipalFrente();
+            q.Close();
+            FechaQry();
+            *fim = Fim::kJanelaAberta;
+            return Status::OK();
+        } else {
+            ZV_RETURN_IF_ERROR(report::ReportEngine::Build(leiaute, &fonte, valores, amb_.hoje, &doc));
+            if (FlagLinhaComando(p[4], 'N'))
+                ZV_RETURN_IF_ERROR(
+                    amb_.saida->Imprime(doc, titulo, !FlagLinhaComando(p[5], 'S'), SequenciaInicial(modelo)));
+            else
+                ZV_RETURN_IF_ERROR(amb_.saida->Visualiza(doc, titulo));
+        }
+    }
+
+    // 7. Hand-over to the NFS-e transmitter, or the zero-value alert.
+    if (por_numero && !sem_linhas) {
+        if (soma_ > 0) {
+            std::string_view p3 = p[2];
+            bool p3_vazio = p3.find_first_not_of(' ') == std::string_view::npos;
+            if (p3_vazio && !numero.empty() && amb_.chamaNFSe) amb_.chamaNFSe(StrZero(std::stod(numero), 6, 0));
+            if (empresa.cfg_nfesv == "S" && !p[1].empty()) {
+                while (amb_.processos && amb_.processos->EmExecucao("DEZIRi.exe"))
+                    if (amb_.pausa) amb_.pausa();
+                q.Close();
+                FechaQry();
+                if (amb_.encerraPrograma) amb_.encerraPrograma();
+                *fim = Fim::kEncerraPrograma;
+                return Status::OK();
+            }
+        } else if (amb_.alerta) {
+            amb_.alerta(QString::fromUtf8(kTituloZerados), QString::fromUtf8(kTextoZerados));
+        }
+    }
+
+    // 8. Close.
+    if (empresa.TIPONF != "SINF019" && amb_.trazPrincipalFrente) amb_.trazPrincipalFrente();
+    q.Close();
+    FechaQry();
+    *fim = Fim::kFechaJanela;
+    return Status::OK();
+}
+
+}  // namespace zv

@@ -1,0 +1,62 @@
+// Where the printing window's documents go.
+//
+//   SaidaTela       the modal preview (print and PDF export from there);
+//                   printing straight to the printer with or without the
+//                   print dialog.
+//   SaidaPdfPasta   every document the program would preview or print is
+//                   written as a PDF file into a folder, numbered in order
+//                   ("001-Notas de Serviços.pdf"); no window is shown.
+//
+// The headless mode (command-line option --saida-pdf PASTA) installs
+// SaidaPdfPasta for the whole run, and message boxes and alerts then go to
+// the standard error output instead of windows.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "printing/impressao_notas.h"
+
+namespace zv {
+
+class SaidaTela : public SaidaDocumentos {
+public:
+    Status Visualiza(const report::Document& doc, const QString& titulo) override;
+    Status Imprime(const report::Document& doc, const QString& titulo, bool com_dialogo,
+                   const QByteArray& sequencia_inicial) override;
+};
+
+class SaidaPdfPasta : public SaidaDocumentos {
+public:
+    explicit SaidaPdfPasta(QString pasta) : pasta_(std::move(pasta)) {}
+    Status Visualiza(const report::Document& doc, const QString& titulo) override;
+    Status Imprime(const report::Document& doc, const QString& titulo, bool com_dialogo,
+                   const QByteArray& sequencia_inicial) override;
+    // The files written so far, in order.
+    const QStringList& arquivos() const { return arquivos_; }
+
+private:
+    Status Grava(const report::Document& doc, const QString& titulo);
+    QString pasta_;
+    QStringList arquivos_;
+};
+
+// The output in use: SaidaTela unless the headless mode is on.
+SaidaDocumentos& SaidaEmUso();
+// Turns the headless mode on, writing into `pasta` (created when missing).
+// Message boxes go to the standard error output from now on.
+Status AtivaSaidaSemJanela(const QString& pasta);
+bool SaidaSemJanela();
+
+// The text of --help.
+QString TextoAjuda();
+
+// Reads the printing options off the command line (the program first) and
+// returns the arguments without them: "--saida-pdf PASTA" or
+// "--saida-pdf=PASTA" turns the headless mode on; "--help" or "-h" prints
+// TextoAjuda() and sets *sair. A missing folder or one that cannot be made
+// is reported on the standard error output and sets *sair.
+QStringList TrataOpcoesImpressao(const QStringList& argumentos, bool* sair);
+
+}  // namespace zv
