@@ -157,6 +157,8 @@ TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
     EXPECT_EQ(estado_.cancelamentos, 0);
     EXPECT_EQ(recargas_, 0);
     EXPECT_EQ(NfCan(8), "");  // the header is marked last
+    EXPECT_EQ(Conta("SISERNSV", "NO_REG=8"), 0u);  // what was written stays
+    VerificaIndices({"SINFSERV", "SISERNSV"});
 }
 
 TEST_F(CancelamentoTest, RpsNoLongerInSinfservIsReportedNotCounted) {

@@ -204,6 +204,7 @@ TEST_F(LinhasTest, ConfirmCountsLineDiscountsOnce) {
     AcaoDetalhe acao;
     ASSERT_TRUE(linhas_->btnConfirmaClick(nullptr, &acao).ok());
     EXPECT_DOUBLE_EQ(Total(15), 932);
+    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM"});
 }
 
 TEST_F(LinhasTest, ConfirmWritesAddedAndRemovedLines) {
@@ -318,6 +319,7 @@ TEST_F(LinhasTest, LeaveAsksOnlyWithChangesAndDiscardsOnNo) {
     ASSERT_TRUE(linhas_->btnSairClick(&acao).ok());
     EXPECT_EQ(acao, AcaoDetalhe::kFechaDetalhe);
     EXPECT_DOUBLE_EQ(Total(11), 25 + 100);
+    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM"});
 }
 
 TEST_F(LinhasTest, CancellingThePanelClearsTheChangedFlagUnlessLinesArePending) {
@@ -354,6 +356,7 @@ TEST_F(LinhasTest, ConfirmSavesALineStillInThePanelWithItsChecks) {
     ASSERT_TRUE(linhas_->btnConfirmaClick(&p, &fim).ok());
     EXPECT_EQ(fim, AcaoDetalhe::kFechaDetalhe);
     EXPECT_DOUBLE_EQ(Total(11), 70 + 100);
+    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM"});
 }
 
 // The lines of RPS X are on screen while RPS Y is cancelled from the list:

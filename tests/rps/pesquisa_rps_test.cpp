@@ -153,6 +153,7 @@ TEST_F(PesquisaTest, SearchKeepsTheRangeAndABadRangeKeepsTheList) {
     ASSERT_EQ(cancelamento_->CancelaDaLista("5", "", [&] { return p.Recarrega(); }),
               CancelamentoRps::Resultado::kCancelada);
     EXPECT_EQ(Lancamentos(p), (Lista{"3", "6", "7", "8"}));
+    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM", "SIRBMOV", "COBRANCA"});
 }
 
 }  // namespace
