@@ -57,7 +57,7 @@ public:
     };
     // What the window does after btnConfirmaClick or btnSairClick.
     enum class AcaoDetalhe {
-        kFechaDetalhe,    // hide the detail, focus the RPS grid
+        kFechaDetalhe,    // hide the detail, focus the RPS grid; after a save, reload the list
         kPermanece,       // keep the detail open (a refusal or failure was shown)
     };
 
