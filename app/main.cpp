@@ -9,21 +9,35 @@
 #include "dialogs/fontes.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/utiAguardeGeral.h"
+#include "printing/SrelnotasServicos.h"
+#include "printing/saida_documentos.h"
 
 int main(int argc, char** argv) {
+    // --saida-pdf PASTA (documents as PDF files, no windows) and --help,
+    // read before the application exists.
+    QStringList brutos;
+    for (int i = 0; i < argc; ++i) brutos << QString::fromLocal8Bit(argv[i]);
+    int saida = -1;
+    zv::TrataOpcoesImpressao(brutos, &saida);
+    if (saida >= 0) return saida;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VUZUZORIR"));
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
 
-    zv::TFrmPrincipal principal(zv::CaminhoPrograma(),
-                                zv::ParametrosLinhaComando(QCoreApplication::arguments()));
+    zv::RegistraNotasServicos();
+
+    zv::TFrmPrincipal principal(
+        zv::CaminhoPrograma(),
+        zv::ParametrosLinhaComando(zv::SemOpcoesImpressao(QCoreApplication::arguments())));
 
     // Hidden until used; the main window's start-up ran before they existed.
     zv::frmAlerta = new zv::TfrmAlerta(&principal);
     zv::frmAguarde = new zv::TfrmAguarde(&principal);
 
     if (principal.Encerrar()) return 0;
+    if (zv::SaidaSemJanela()) return 1;  // without windows nothing else can be done
     principal.show();
     return app.exec();
 }

@@ -125,20 +125,21 @@ QString TextoAjuda() {
         "Opções:\n"
         "  --saida-pdf PASTA  grava em PASTA, como PDF, cada documento que seria\n"
         "                     visualizado ou impresso (001-Notas de Serviços.pdf, ...),\n"
-        "                     sem abrir janela de visualização, de impressão, de\n"
-        "                     mensagem ou de aviso; as mensagens vão para a saída de\n"
-        "                     erros. Também --saida-pdf=PASTA.\n"
+        "                     sem abrir nenhuma janela; as mensagens vão para a saída\n"
+        "                     de erros. Usada com PASTA e REGISTRO: o programa imprime\n"
+        "                     e termina (código 0), ou termina com código 1 quando\n"
+        "                     nada foi impresso. Também --saida-pdf=PASTA.\n"
         "  -h, --help         mostra este texto e termina.\n");
 }
 
-QStringList TrataOpcoesImpressao(const QStringList& argumentos, bool* sair) {
-    *sair = false;
+QStringList TrataOpcoesImpressao(const QStringList& argumentos, int* saida) {
+    *saida = -1;
     QStringList resto;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         if (i > 0 && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
             std::fputs(TextoAjuda().toLocal8Bit().constData(), stdout);
-            *sair = true;
+            *saida = 0;
             return resto;
         }
         QString pasta;
@@ -154,12 +155,27 @@ QStringList TrataOpcoesImpressao(const QStringList& argumentos, bool* sair) {
             resto << a;
             continue;
         }
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         Status s = AtivaSaidaSemJanela(pasta);
         if (!s.ok()) {
             Erro(QString::fromStdString(s.message()));
-            *sair = true;
+            *saida = 2;
             return resto;
         }
+    }
+    return resto;
+}
+
+QStringList SemOpcoesImpressao(const QStringList& argumentos) {
+    QStringList resto;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (i > 0 && a == QLatin1String("--saida-pdf")) {
+            ++i;
+            continue;
+        }
+        if (i > 0 && a.startsWith(QLatin1String("--saida-pdf="))) continue;
+        resto << a;
     }
     return resto;
 }

@@ -55,8 +55,13 @@ QString TextoAjuda();
 // Reads the printing options off the command line (the program first) and
 // returns the arguments without them: "--saida-pdf PASTA" or
 // "--saida-pdf=PASTA" turns the headless mode on; "--help" or "-h" prints
-// TextoAjuda() and sets *sair. A missing folder or one that cannot be made
-// is reported on the standard error output and sets *sair.
-QStringList TrataOpcoesImpressao(const QStringList& argumentos, bool* sair);
+// TextoAjuda() and sets *saida to 0 (the program ends). A missing folder or
+// one that cannot be made is reported on the standard error output and sets
+// *saida to 2. Otherwise *saida is -1: the program goes on.
+// With --saida-pdf and no QT_QPA_PLATFORM set, the offscreen platform is
+// chosen, so call this before the application object exists.
+QStringList TrataOpcoesImpressao(const QStringList& argumentos, int* saida);
+// The arguments without the printing options (nothing else done).
+QStringList SemOpcoesImpressao(const QStringList& argumentos);
 
 }  // namespace zv

@@ -281,15 +281,17 @@ TEST(SaidaPdfPasta, WritesEveryDocumentInOrder) {
 }
 
 TEST(TrataOpcoesImpressao, TakesTheOptionOffTheParameters) {
-    bool sair = true;
+    int sair = 9;
     QStringList resto = TrataOpcoesImpressao({"prog", "\\SIS\\FIRMA1\\", "5"}, &sair);
-    EXPECT_FALSE(sair);
+    EXPECT_EQ(sair, -1);
     EXPECT_EQ(resto, (QStringList{"prog", "\\SIS\\FIRMA1\\", "5"}));
+    EXPECT_EQ(SemOpcoesImpressao({"prog", "--saida-pdf", "/x", "A", "--saida-pdf=/y", "1"}),
+              (QStringList{"prog", "A", "1"}));
     TrataOpcoesImpressao({"prog", "--saida-pdf"}, &sair);
-    EXPECT_TRUE(sair);  // no folder
+    EXPECT_EQ(sair, 2);  // no folder
     EXPECT_FALSE(SaidaSemJanela());
     TrataOpcoesImpressao({"prog", "-h"}, &sair);
-    EXPECT_TRUE(sair);
+    EXPECT_EQ(sair, 0);
     EXPECT_TRUE(TextoAjuda().contains("--saida-pdf PASTA"));
 }
 
