@@ -69,8 +69,10 @@ TEST_F(LinhasTest, AuthorisedOrCancelledRpsRefusesEveryChange) {
         Abre("6", c.nfes, c.nf_can);
         LinhaPainel p;
         Acao acao = Acao::kAbrePainel;
-        if (c.tecla == 'D') ASSERT_TRUE(linhas_->TeclaDelete(0, &acao).ok());
-        if (c.tecla == 'E') ASSERT_TRUE(linhas_->TeclaEnter(0, &p, &acao).ok());
+        Status s;
+        if (c.tecla == 'D') s = linhas_->TeclaDelete(0, &acao);
+        if (c.tecla == 'E') s = linhas_->TeclaEnter(0, &p, &acao);
+        ASSERT_TRUE(s.ok()) << s.message();
         if (c.tecla == 'I') acao = linhas_->TeclaInsert(&p);
         EXPECT_EQ(acao, Acao::kNada);
         ASSERT_EQ(ui_.falas.size(), 1u);

@@ -127,7 +127,9 @@ TEST_F(PesquisaTest, ListRowCarriesWhatTheEditorAndCancellationRead) {
     for (p.lista()->First(); !p.lista()->Eof(); p.lista()->Next()) {
         std::string no_reg;
         ASSERT_TRUE(p.lista()->GetText("NO_REG", &no_reg).ok());
-        if (no_reg == "5") ASSERT_TRUE(p.lista()->GetText("CLIENTE", &cliente).ok());
+        if (no_reg == "5") {
+            ASSERT_TRUE(p.lista()->GetText("CLIENTE", &cliente).ok());
+        }
     }
     EXPECT_EQ(cliente.substr(0, 6), "  150-");
 }
