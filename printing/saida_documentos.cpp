@@ -99,6 +99,12 @@ SaidaDocumentos& SaidaEmUso() {
 
 bool SaidaSemJanela() { return SaidaPdfGlobal() != nullptr; }
 
+void DesativaSaidaSemJanela() {
+    if (!SaidaPdfGlobal()) return;
+    SaidaPdfGlobal().reset();
+    SetMessages(nullptr);
+}
+
 Status AtivaSaidaSemJanela(const QString& pasta) {
     if (pasta.trimmed().isEmpty())
         return Status::InvalidArgument("A opção --saida-pdf precisa do nome de uma pasta.");

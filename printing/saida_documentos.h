@@ -48,6 +48,8 @@ SaidaDocumentos& SaidaEmUso();
 // Message boxes go to the standard error output from now on.
 Status AtivaSaidaSemJanela(const QString& pasta);
 bool SaidaSemJanela();
+// Back to the screen and the Qt message boxes (tests).
+void DesativaSaidaSemJanela();
 
 // The text of --help.
 QString TextoAjuda();
