@@ -90,10 +90,10 @@ TFrmNotasServicos::TFrmNotasServicos(QWidget* owner) : QDialog(owner) {
     cbxEspelhoNota->setGeometry(82, 100, 250, 20);
 
     // The period, shared by both tabs: it lies over them, in the window.
-    cxlbl2 = Rotulo(this, QStringLiteral("Data Inicial :"), 12, kTopoAba + 60, 72);
+    cxlbl2 = Rotulo(this, QStringLiteral("Data Inicial :"), 2, kTopoAba + 60, 84);
     cxdtdtDataIni = new QDateEdit(this);
     cxdtdtDataIni->setGeometry(88, kTopoAba + 60, 110, 22);
-    cxlbl3 = Rotulo(this, QStringLiteral("Data Final :"), 206, kTopoAba + 60, 70);
+    cxlbl3 = Rotulo(this, QStringLiteral("Data Final :"), 200, kTopoAba + 60, 76);
     cxdtdtDataFim = new QDateEdit(this);
     cxdtdtDataFim->setGeometry(280, kTopoAba + 60, 110, 22);
     for (QDateEdit* d : {cxdtdtDataIni, cxdtdtDataFim}) {
@@ -110,15 +110,15 @@ TFrmNotasServicos::TFrmNotasServicos(QWidget* owner) : QDialog(owner) {
     rbCliente->setGeometry(145, 18, 120, 20);
     rbNenhum = new QRadioButton(QStringLiteral("Nenhum"), cxrdgrpAgruporPor);
     rbNenhum->setGeometry(278, 18, 120, 20);
-    cxLabel1 = Rotulo(cxTabSheet2, QStringLiteral("Vendedor Inicial :"), 4, kLinhaVendedor, 96);
+    cxLabel1 = Rotulo(cxTabSheet2, QStringLiteral("Vendedor Inicial :"), 0, kLinhaVendedor, 106);
     edtVenINI = CampoPesquisa(cxTabSheet2, true);
-    edtVenINI->setGeometry(104, kLinhaVendedor, 96, 22);
-    cxLabel2 = Rotulo(cxTabSheet2, QStringLiteral("Vendedor Final :"), 204, kLinhaVendedor, 96);
+    edtVenINI->setGeometry(108, kLinhaVendedor, 92, 22);
+    cxLabel2 = Rotulo(cxTabSheet2, QStringLiteral("Vendedor Final :"), 202, kLinhaVendedor, 98);
     edtVenFim = CampoPesquisa(cxTabSheet2, true);
-    edtVenFim->setGeometry(304, kLinhaVendedor, 96, 22);
-    cxLabel3 = Rotulo(cxTabSheet2, QStringLiteral("Cliente Inicial :"), 4, kLinhaVendedor, 96);
+    edtVenFim->setGeometry(304, kLinhaVendedor, 100, 22);
+    cxLabel3 = Rotulo(cxTabSheet2, QStringLiteral("Cliente Inicial :"), 0, kLinhaVendedor, 106);
     edtClienteINI = CampoPesquisa(cxTabSheet2, false);
-    cxLabel4 = Rotulo(cxTabSheet2, QStringLiteral("Cliente Final :"), 204, kLinhaVendedor, 96);
+    cxLabel4 = Rotulo(cxTabSheet2, QStringLiteral("Cliente Final :"), 202, kLinhaVendedor, 98);
     edtClienteFim = CampoPesquisa(cxTabSheet2, false);
 
     btnConfirma = new TeBitBtn2(this);
@@ -206,9 +206,9 @@ void TFrmNotasServicos::cxrdgrpAgruporPorPropertiesChange() {
     for (QWidget* w : std::initializer_list<QWidget*>{cxLabel1, edtVenINI, cxLabel2, edtVenFim}) w->setVisible(vendedores);
     const int y = g == EstadoNotasServicos::kNenhum ? kLinhaClienteNenhum : kLinhaVendedor;
     cxLabel3->move(cxLabel3->x(), y + 3);
-    edtClienteINI->setGeometry(104, y, 96, 22);
+    edtClienteINI->setGeometry(108, y, 92, 22);
     cxLabel4->move(cxLabel4->x(), y + 3);
-    edtClienteFim->setGeometry(304, y, 96, 22);
+    edtClienteFim->setGeometry(304, y, 100, 22);
 }
 
 int TFrmNotasServicos::Pesquisa() const { return rbPeriodo->isChecked() ? 1 : 0; }
