@@ -21,6 +21,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <tlhelp32.h>
+#include <cwchar>
 #else
 #include <filesystem>
 #include <fstream>
