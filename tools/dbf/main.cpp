@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/dbf/commands.h"
+#include "tools/dbf/sql_command.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ void Usage() {
                  "  zaverovod-dbf aplicar PASTA LOTE\n"
                  "  zaverovod-dbf verificar PASTA [TABELA]\n"
                  "  zaverovod-dbf reindexar PASTA TABELA\n"
-                 "  zaverovod-dbf rps PASTA\n";
+                 "  zaverovod-dbf rps PASTA\n"
+                 "  zaverovod-dbf sql PASTA \"instrução\"\n";
 }
 
 }  // namespace
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         s = zv::VerifyIndexes(args[1], args.size() == 3 ? args[2] : std::string(), std::cout);
     } else if (cmd == "reindexar" && args.size() == 3) {
         s = zv::ReindexCommand(args[1], args[2], std::cout);
+    } else if (cmd == "sql" && args.size() == 3) {
+        s = zv::RunSqlCommand(args[1], args[2], std::cout);
     } else if (cmd == "rps" && args.size() == 2) {
         s = zv::ListRps(args[1], std::cout);
     } else {
