@@ -5,11 +5,13 @@
 // statements with SQLite over the same rows, loaded once into BANCO (default
 // /tmp/zv_sql_bench.sqlite, rebuilt when missing) with the equivalent
 // indexes: SINFSERV(NO_REG), SISERNSV(NO_REG), ITEM(CODITEM),
-// CLIENTES(CODIGO_CLI) — the tags our engine finds in the CDX files.
+// CLIENTES(CODIGO_CLI), SIRBMOV(NO_REG, TIPO_REG) — the tags our engine
+// finds in the CDX files (SIRBNUM is STR(NO_REG,10)+STR(TIPO_REG,2)).
 //
 //   laser RPS          one record number (many different ones)
 //   continuous form    a range of 50 record numbers, ORDER BY NO_REG
 //   listing            one month of RPS, ORDER BY nf_can, vendedor, data_nf
+//   instalments        the receivables of one RPS (run once per printed row)
 //
 // Both sides read every value of every row as text. Our engine opens the
 // table and index files per statement; SQLite prepares each statement text
@@ -91,10 +93,12 @@ sqlite3* OpenSqlite(const std::string& folder, const std::string& path) {
     if (fresh) {
         std::fprintf(stderr, "carregando %s em %s...\n", folder.c_str(), path.c_str());
         Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
-        for (const char* t : {"SINFSERV", "SISERNSV", "ITEM", "CLIENTES", "SIESTCPG", "VENDEDOR", "TIPOMOV", "SIESTTRA"})
+        for (const char* t : {"SINFSERV", "SISERNSV", "ITEM", "CLIENTES", "SIESTCPG", "VENDEDOR", "TIPOMOV", "SIESTTRA",
+                              "SIRBMOV"})
             LoadTable(db, folder, t);
         Exec(db, "CREATE INDEX SICODNSV ON SINFSERV(NO_REG); CREATE INDEX SICDSNSV ON SISERNSV(NO_REG);"
-                 "CREATE INDEX CODITEM ON ITEM(CODITEM); CREATE INDEX CODIGO ON CLIENTES(CODIGO_CLI); COMMIT; ANALYZE");
+                 "CREATE INDEX CODITEM ON ITEM(CODITEM); CREATE INDEX CODIGO ON CLIENTES(CODIGO_CLI);"
+                 "CREATE INDEX SIRBNUM ON SIRBMOV(NO_REG, TIPO_REG); COMMIT; ANALYZE");
     }
     return db;
 }
@@ -185,6 +189,13 @@ std::string Listing(bool sqlite, int year, int month) {
            "order by nf_can ,vendedor,ser.data_nf";
 }
 
+std::string Instalments(bool sqlite, int no_reg) {
+    std::string sel = sqlite ? "SER.NO_REG = " + std::to_string(no_reg)
+                             : "CAST(SER.NO_REG AS SQL_FLOAT) = " + std::to_string(no_reg);
+    return "select SER.NO_REG NO_REG, numero_doc, dt_venc, valor from sinfserv ser "
+           "inner join sirbmov rbm on ser.no_reg = rbm.no_reg and rbm.tipo_reg = 16 where " + sel;
+}
+
 struct Timing {
     double ours_ms = 0, sqlite_ms = 0;          // elapsed
     double ours_cpu_ms = 0, sqlite_cpu_ms = 0;  // CPU time of this thread (user + system)
@@ -234,7 +245,7 @@ Timing Measure(const std::string& folder, sqlite3* db, int rounds,
 int main(int argc, char** argv) {
     if (argc < 2) Die("uso: sql_bench PASTA [BANCO.sqlite]");
     std::string folder = argv[1];
-    std::string dbpath = argc > 2 ? argv[2] : "/tmp/zv_sql_bench.sqlite";
+    std::string dbpath = argc > 2 ? argv[2] : "/tmp/zv_sql_bench_v2.sqlite";
     sqlite3* db = OpenSqlite(folder, dbpath);
     std::unique_ptr<zv::DbfFile> ser;
     if (!zv::DbfFile::OpenReadOnly(zv::JoinPath(folder, "SINFSERV.dbf"), &ser).ok()) Die("SINFSERV");
@@ -252,6 +263,9 @@ int main(int argc, char** argv) {
                        int first = 1 + int((uint64_t(i) * 104729u) % uint64_t(std::max(1, n - 50)));
                        return Form(s, first, first + 49);
                    }, 20)});
+    out.push_back({"parcelas (1 RPS)", Measure(folder, db, 3, [n](bool s, int i) {
+                       return Instalments(s, 1 + int((uint64_t(i) * 7919u) % uint64_t(n)));
+                   }, 200)});
     out.push_back({"listagem (1 mês)", Measure(folder, db, 3, [](bool s, int i) {
                        return Listing(s, 2025, 1 + i % 12);
                    }, 6)});

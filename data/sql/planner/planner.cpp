@@ -253,49 +253,77 @@ private:
             opened_[slot] = true;
             pending_[slot] = IndexPaths(slot);
         }
-        for (const std::string& path : pending_[slot]) {
-            OpenFile f;
-            if (!CdxFile::Open(path, &f.file).ok() || !f.file->ListTags(&f.tags).ok()) continue;
-            files_[slot].push_back(std::move(f));
-        }
-        pending_[slot].clear();
         const DbfFile& dbf = *st_->tables[slot].dbf;
         auto is_fixed = [&](const std::string& name) {
             for (const KeyPart& p : fixed)
                 if (p.field.name == name) return true;
             return false;
         };
-        OpenFile* best_file = nullptr;
-        const CdxTagInfo* best = nullptr;
-        size_t best_parts = 0;
+        // How many leading parts of `key` read only fixed columns; *whole
+        // when that is all of them.
+        auto leading = [&](const std::string& key, std::string* source, bool* whole) {
+            std::vector<std::string> split = SplitParts(key);
+            size_t k = 0;
+            for (; k < split.size(); ++k) {
+                std::vector<std::string> names;
+                if (!FieldsOf(split[k], dbf, &names) || names.empty()) break;
+                bool all = true;
+                for (const std::string& nm : names) all = all && is_fixed(nm);
+                if (!all) break;
+                if (source) *source += (k ? "+" : "") + split[k];
+            }
+            *whole = k == split.size();
+            return k;
+        };
+        // Files whose catalogued tags promise the most are opened first;
+        // the search stops at a whole key, or when no file left promises any.
+        auto promise = [&](const std::string& path) {
+            size_t sep = path.find_last_of("\\/");
+            size_t best_k = 0;
+            bool whole = false;
+            for (const IndexTagDef& d : StandardTagsOf(sep == std::string::npos ? path : path.substr(sep + 1)))
+                if (d.for_clause[0] == 0) best_k = std::max(best_k, leading(d.key, nullptr, &whole));
+            return best_k;
+        };
+        std::vector<std::string>& pending = pending_[slot];
+        std::stable_sort(pending.begin(), pending.end(),
+                         [&](const std::string& a, const std::string& b) { return promise(a) > promise(b); });
+        // The best tag so far, by position (files_ grows while searching).
+        bool found = false;
+        size_t best_file_at = 0, best_tag_at = 0, best_parts = 0;
         bool best_whole = false;
         std::string best_source;
-        for (OpenFile& f : files_[slot]) {
-            for (const CdxTagInfo& info : f.tags) {
+        auto consider = [&](size_t file_at) {
+            const std::vector<CdxTagInfo>& tags = files_[slot][file_at].tags;
+            for (size_t t = 0; t < tags.size(); ++t) {
+                const CdxTagInfo& info = tags[t];
                 if (info.has_for || info.descending) continue;
-                std::vector<std::string> split = SplitParts(info.key_expr);
-                size_t k = 0;
                 std::string source;
-                for (; k < split.size(); ++k) {
-                    std::vector<std::string> names;
-                    if (!FieldsOf(split[k], dbf, &names) || names.empty()) break;
-                    bool all = true;
-                    for (const std::string& nm : names) all = all && is_fixed(nm);
-                    if (!all) break;
-                    source += (k ? "+" : "") + split[k];
-                }
+                bool whole = false;
+                size_t k = leading(info.key_expr, &source, &whole);
                 if (k == 0) continue;
-                bool whole = k == split.size();
                 if (k > best_parts || (k == best_parts && whole && !best_whole)) {
-                    best_file = &f;
-                    best = &info;
+                    found = true;
+                    best_file_at = file_at;
+                    best_tag_at = t;
                     best_parts = k;
                     best_whole = whole;
                     best_source = source;
                 }
             }
+        };
+        for (size_t i = 0; i < files_[slot].size(); ++i) consider(i);
+        while (!pending.empty() && !best_whole && !(found && promise(pending.front()) == 0)) {
+            std::string path = pending.front();
+            pending.erase(pending.begin());
+            OpenFile f;
+            if (!CdxFile::Open(path, &f.file).ok() || !f.file->ListTags(&f.tags).ok()) continue;
+            files_[slot].push_back(std::move(f));
+            consider(files_[slot].size() - 1);
         }
-        if (!best) return nullptr;
+        if (!found) return nullptr;
+        OpenFile* best_file = &files_[slot][best_file_at];
+        const CdxTagInfo* best = &best_file->tags[best_tag_at];
         auto kt = std::make_unique<KeyTag>();
         kt->info = *best;
         std::unique_ptr<Expression> full;
