@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     zv::frmAlerta = new zv::TfrmAlerta(&principal);
     zv::frmAguarde = new zv::TfrmAguarde(&principal);
 
-    if (principal.Encerrar()) return 0;
+    // Without windows the exit code tells the caller whether anything was
+    // printed ("Nenhum registro encontrado" ends the program too).
+    if (principal.Encerrar())
+        return zv::SaidaSemJanela() && zv::DocumentosGravadosSemJanela() == 0 ? 1 : 0;
     if (zv::SaidaSemJanela()) return 1;  // without windows nothing else can be done
     principal.show();
     return app.exec();

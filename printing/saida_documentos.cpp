@@ -99,6 +99,10 @@ SaidaDocumentos& SaidaEmUso() {
 
 bool SaidaSemJanela() { return SaidaPdfGlobal() != nullptr; }
 
+int DocumentosGravadosSemJanela() {
+    return SaidaPdfGlobal() ? static_cast<int>(SaidaPdfGlobal()->arquivos().size()) : 0;
+}
+
 void DesativaSaidaSemJanela() {
     if (!SaidaPdfGlobal()) return;
     SaidaPdfGlobal().reset();

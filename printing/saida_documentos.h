@@ -48,6 +48,8 @@ SaidaDocumentos& SaidaEmUso();
 // Message boxes go to the standard error output from now on.
 Status AtivaSaidaSemJanela(const QString& pasta);
 bool SaidaSemJanela();
+// How many documents the headless mode has written (0 when it is off).
+int DocumentosGravadosSemJanela();
 // Back to the screen and the Qt message boxes (tests).
 void DesativaSaidaSemJanela();
 
