@@ -4,6 +4,9 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+#include <set>
+
 #include "app/dados_empresa.h"
 #include "data/sql/query.h"
 #include "printing/documentos_notas.h"
@@ -150,6 +153,33 @@ TEST_F(LayoutsFixture, FortyLinesRepeatTheHeaderAndEndWithTheFooter) {
     EXPECT_EQ(Find(w, "INFORMAÇÕES", 0), nullptr);
     EXPECT_NE(Find(w, "INFORMAÇÕES", 1), nullptr);
     EXPECT_NE(Find(w, "16.100,00", 1), nullptr);
+}
+
+TEST_F(LayoutsFixture, APeriodPrintGivesEachRpsItsOwnPages) {
+    // 2 March 2026 holds RPS 1 (000341, 3 lines) and RPS 2 (000342, 2 lines).
+    EstadoNotasServicos e;
+    e.pesquisa = EstadoNotasServicos::kPeriodo;
+    e.dataIni = Date::FromYmd(2026, 3, 2);
+    e.dataFim = Date::FromYmd(2026, 3, 2);
+    std::string sql;
+    ASSERT_TRUE(SqlRelNotaServico(e, {}, "SINF001", &sql).ok());
+    sql::Query q(test::FixtureDir().string());
+    Status s = AbreRelNotaServico(sql, &q);
+    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_EQ(q.RecordCount(), 5u);
+    valores.SetText("StatusNota", "");
+    report::Document doc;
+    s = DocumentoRpsLaser(q.result(), valores, QDate(2026, 4, 2), &doc);
+    ASSERT_TRUE(s.ok()) << s.message();
+    std::vector<Word> words;
+    Pdf(doc, &words);
+    // Each page shows one RPS number, never the other's.
+    std::map<int, std::set<QString>> numbers;
+    for (const Word& w : words)
+        if (w.text == "000341" || w.text == "000342") numbers[w.page].insert(w.text);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0], std::set<QString>{"000341"});
+    EXPECT_EQ(numbers[1], std::set<QString>{"000342"});
 }
 
 TEST_F(LayoutsFixture, CancelledRpsCarriesTheMarkOnEveryPage) {
