@@ -20,6 +20,7 @@ void ScanTable(DbfFile* dbf, const std::function<void(const char*)>& visit) {
     const uint32_t len = dbf->record_length();
     const uint32_t total = dbf->record_count();
     uint32_t per_block = static_cast<uint32_t>(std::max<size_t>(1, kBlockBytes / len));
+    per_block = std::max<uint32_t>(1, std::min(per_block, total));  // small tables: a small buffer
     std::vector<char> buf(size_t(per_block) * len);
     for (uint32_t first = 1; first <= total;) {
         uint32_t n = std::min(per_block, total - first + 1);
