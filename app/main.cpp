@@ -11,6 +11,7 @@
 #include "dialogs/utiAguardeGeral.h"
 #include "printing/SrelnotasServicos.h"
 #include "printing/saida_documentos.h"
+#include "rps/janela/registro_ajuste.h"
 
 int main(int argc, char** argv) {
     // --saida-pdf PASTA (documents as PDF files, no windows) and --help,
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     zv::InstalaNavegacaoTeclado(&app);
 
     zv::RegistraNotasServicos();
+    zv::RegistraAjusteRps();
 
     zv::TFrmPrincipal principal(
         zv::CaminhoPrograma(),

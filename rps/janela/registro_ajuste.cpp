@@ -1,5 +1,7 @@
 #include "rps/janela/registro_ajuste.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include "app/SPrincipal.h"
