@@ -203,7 +203,14 @@ Status TFrmExcNFS::FormCreate() {
 
 bool TFrmExcNFS::event(QEvent* e) {
     const bool r = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate) FormActivate();
+    if (e->type() == QEvent::WindowDeactivate) {
+        // A message box of this window's own: coming back from it is no
+        // activation of the window (the focus stays where it was).
+        retorno_de_caixa_ = QApplication::activeModalWidget() != nullptr;
+    } else if (e->type() == QEvent::WindowActivate) {
+        if (!retorno_de_caixa_) FormActivate();
+        retorno_de_caixa_ = false;
+    }
     return r;
 }
 

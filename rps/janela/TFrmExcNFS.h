@@ -143,6 +143,7 @@ private:
     std::unique_ptr<PesquisaRps> pesquisa_;
     std::unique_ptr<LinhasServicoRps> linhas_;
     int linha_detalhe_ = -1;  // the list row whose lines are open
+    bool retorno_de_caixa_ = false;
 };
 
 // The newest adjustment window.
