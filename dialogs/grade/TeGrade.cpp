@@ -37,6 +37,7 @@ CabecalhoGrade::CabecalhoGrade(QWidget* parent) : QHeaderView(Qt::Horizontal, pa
     setHighlightSections(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setMouseTracking(true);
     connect(this, &QHeaderView::sectionResized, this, [this] { PosicionaEditores(); });
     connect(this, &QHeaderView::sectionMoved, this, [this] { PosicionaEditores(); });
     connect(this, &QHeaderView::sectionCountChanged, this, [this] { CriaEditores(); });
@@ -113,17 +114,19 @@ void CabecalhoGrade::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->save();
     QHeaderView::paintSection(painter, titulos, logicalIndex);
     painter->restore();
+    if (filtro_visivel_) painter->fillRect(rect.adjusted(0, AlturaTitulos(), 0, 0), palette().color(QPalette::Base));
+    const bool valor = com_valor && com_valor(logicalIndex);
+    if (logicalIndex != sob_mouse_ && !valor) return;
     // The drop-down arrow of the column's values.
     const QRect seta(titulos.right() - kLarguraSeta + 3, titulos.center().y() - 2, 7, 4);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->setBrush(valor ? palette().color(QPalette::Highlight) : palette().color(QPalette::ButtonText));
     const QPointF pontos[3] = {QPointF(seta.left(), seta.top()), QPointF(seta.right() + 1, seta.top()),
                                QPointF(seta.center().x() + 0.5, seta.bottom() + 1)};
     painter->drawPolygon(pontos, 3);
     painter->restore();
-    if (filtro_visivel_) painter->fillRect(rect.adjusted(0, AlturaTitulos(), 0, 0), palette().color(QPalette::Base));
 }
 
 void CabecalhoGrade::mousePressEvent(QMouseEvent* e) {
@@ -143,6 +146,11 @@ void CabecalhoGrade::mousePressEvent(QMouseEvent* e) {
 
 void CabecalhoGrade::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    const int sob = p.y() >= 0 && p.y() < AlturaTitulos() ? logicalIndexAt(p) : -1;
+    if (sob != sob_mouse_) {
+        sob_mouse_ = sob;
+        viewport()->update();
+    }
     if (pressionada_ >= 0 && (e->buttons() & Qt::LeftButton) && p.y() < 0 &&
         (p - ponto_pressao_).manhattanLength() >= QApplication::startDragDistance()) {
         const int coluna = pressionada_;
@@ -162,6 +170,12 @@ void CabecalhoGrade::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     QHeaderView::mouseMoveEvent(e);
+}
+
+void CabecalhoGrade::leaveEvent(QEvent* e) {
+    sob_mouse_ = -1;
+    viewport()->update();
+    QHeaderView::leaveEvent(e);
 }
 
 void CabecalhoGrade::mouseReleaseEvent(QMouseEvent* e) {
@@ -319,6 +333,8 @@ TeGrade::TeGrade(QWidget* parent) : QWidget(parent) {
     setFocusProxy(arvore_);
 
     connect(cabecalho_, &CabecalhoGrade::textoFiltroEditado, filtro_, &FiltroGrade::SetTextoFiltro);
+    cabecalho_->com_valor = [this](int coluna) { return filtro_->ValorFiltro(coluna).has_value(); };
+    connect(filtro_, &FiltroGrade::filtroAlterado, cabecalho_->viewport(), [this] { cabecalho_->viewport()->update(); });
     connect(cabecalho_, &CabecalhoGrade::desceuDoFiltro, this, [this] {
         arvore_->setFocus();
         if (!arvore_->currentIndex().isValid()) FocaPrimeiraLinha();

@@ -50,6 +50,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Whether `coluna` has a drop-down value chosen (its arrow stays shown;
+    // the others show only under the mouse).
+    std::function<bool(int)> com_valor;
+
 signals:
     void textoFiltroEditado(int coluna, const QString& texto);
     void pediuValores(int coluna, const QPoint& global);
@@ -61,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +75,7 @@ private:
     std::vector<QLineEdit*> editores_;
     int pressionada_ = -1;
     QPoint ponto_pressao_;
+    int sob_mouse_ = -1;
 };
 
 class ArvoreGrade : public QTreeView {
