@@ -15,6 +15,7 @@
 #include "app/sessao.h"
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/ebotoes2.h"
+#include "printing/layouts_listagens.h"
 #include "printing/saida_documentos.h"
 
 namespace zv {
@@ -267,6 +268,7 @@ Status ImprimeLinhaComando(Sessao& sessao) {
 void RegistraNotasServicos() {
     TFrmPrincipal::RegistraJanelaNotasServicos([]() -> QWidget* { return new TFrmNotasServicos; });
     RegistraImpressaoInicial([](Sessao& sessao) { return ImprimeLinhaComando(sessao); });
+    RegistraLeiautesListagens();
 }
 
 }  // namespace zv
