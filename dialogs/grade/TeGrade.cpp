@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QtGlobal>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -203,8 +204,8 @@ ArvoreGrade::ArvoreGrade(QWidget* parent) : QTreeView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAlternatingRowColors(true);
     setAllColumnsShowFocus(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setIndentation(12);
     setExpandsOnDoubleClick(false);
 }
@@ -225,6 +226,13 @@ void ArvoreGrade::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ArvoreGrade::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (impares_.isValid() && pares_.isValid()) {
+        // The row's place on the screen tells odd from even (all rows are
+        // as high as the first).
+        const int altura = qMax(1, rowHeight(index));
+        const int visual = (option.rect.top() + verticalScrollBar()->value()) / altura;
+        painter->fillRect(option.rect, visual % 2 == 0 ? impares_ : pares_);
+    }
     QTreeView::drawRow(painter, option, index);
     if (separador_.isValid()) {
         painter->save();
@@ -388,12 +396,7 @@ void TeGrade::SetLinhaFiltroVisivel(bool visivel) { cabecalho_->SetLinhaFiltroVi
 void TeGrade::SetCaixaAgrupamentoVisivel(bool visivel) { caixa_->setVisible(visivel); }
 void TeGrade::SetRodapeVisivel(bool visivel) { rodape_->setVisible(visivel); }
 
-void TeGrade::SetCoresLinhas(const QColor& impares, const QColor& pares) {
-    QPalette p = arvore_->palette();
-    p.setColor(QPalette::Base, impares);
-    p.setColor(QPalette::AlternateBase, pares);
-    arvore_->setPalette(p);
-}
+void TeGrade::SetCoresLinhas(const QColor& impares, const QColor& pares) { arvore_->SetCoresLinhas(impares, pares); }
 
 void TeGrade::SetCorSeparador(const QColor& cor) { arvore_->SetCorSeparador(cor); }
 

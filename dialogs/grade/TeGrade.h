@@ -84,6 +84,12 @@ class ArvoreGrade : public QTreeView {
 public:
     explicit ArvoreGrade(QWidget* parent = nullptr);
     void SetCorSeparador(const QColor& cor) { separador_ = cor; viewport()->update(); }
+    // Row colours (the empty area below the rows keeps the base colour).
+    void SetCoresLinhas(const QColor& impares, const QColor& pares) {
+        impares_ = impares;
+        pares_ = pares;
+        viewport()->update();
+    }
     std::function<bool(QKeyEvent*)> tratador;
 
 signals:
@@ -95,7 +101,7 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    QColor separador_;
+    QColor separador_, impares_, pares_;
 };
 
 class CaixaAgrupamento : public QFrame {

@@ -362,18 +362,18 @@ void TFrmExcNFS::CriaPainel() {
     PnlInsertProd->setStyleSheet(QStringLiteral("#PnlInsertProd { border: 4px solid blue; }"));
 
     Rotulo(QStringLiteral("Produto :"), PnlInsertProd, 12, 14);
-    dbedtProd = Campo(PnlInsertProd, "dbedtProd", 100, 10, 70);
+    dbedtProd = Campo(PnlInsertProd, "dbedtProd", 110, 10, 70);
     cxdblbl1 = new QLabel(PnlInsertProd);
     cxdblbl1->setObjectName("cxdblbl1");
     QFont negrito = cxdblbl1->font();
     negrito.setBold(true);
     cxdblbl1->setFont(negrito);
-    cxdblbl1->setGeometry(180, 12, 460, 20);
+    cxdblbl1->setGeometry(190, 12, 450, 20);
     Rotulo(QStringLiteral("Complemento :"), PnlInsertProd, 12, 44);
-    dbedtComplemento = Campo(PnlInsertProd, "dbedtComplemento", 100, 40, 545);
+    dbedtComplemento = Campo(PnlInsertProd, "dbedtComplemento", 110, 40, 535);
     dbedtComplemento->setMaxLength(300);
     Rotulo(QStringLiteral("Qtde :"), PnlInsertProd, 12, 74);
-    edtQtde = Campo(PnlInsertProd, "edtQtde", 100, 70, 90);
+    edtQtde = Campo(PnlInsertProd, "edtQtde", 110, 70, 90);
     Rotulo(QStringLiteral("Valor Unit :"), PnlInsertProd, 220, 74);
     CxDBEdtValorUnit = Campo(PnlInsertProd, "CxDBEdtValorUnit", 300, 70, 120);
     Rotulo(QStringLiteral("Desconto :"), PnlInsertProd, 450, 74);
@@ -382,11 +382,11 @@ void TFrmExcNFS::CriaPainel() {
     btnGravaProd->setObjectName("btnGravaProd");
     btnGravaProd->setKindPersonalizado(eConfirmar);
     btnGravaProd->setDefault(true);
-    btnGravaProd->move(100, 112);
+    btnGravaProd->move(110, 112);
     btnCancelaProd = new TeBitBtn2(PnlInsertProd);
     btnCancelaProd->setObjectName("btnCancelaProd");
     btnCancelaProd->setKindPersonalizado(eCancelar);
-    btnCancelaProd->move(200, 112);
+    btnCancelaProd->move(210, 112);
     Rotulo(QStringLiteral("Vr Total :"), PnlInsertProd, 450, 126);
     CxDBEdtVrTotal = Campo(PnlInsertProd, "CxDBEdtVrTotal", 525, 122, 120);
     CxDBEdtVrTotal->setReadOnly(true);

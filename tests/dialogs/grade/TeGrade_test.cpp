@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -140,6 +141,23 @@ TEST_F(TeGradeTest, NeverEdits) {
     QTest::keyClicks(grade.arvore(), "x");
     EXPECT_TRUE(grade.arvore()->viewport()->findChildren<QWidget*>().isEmpty());  // no cell editor
     EXPECT_EQ(grade.modelo()->Texto(0, 0), "1");
+}
+
+TEST_F(TeGradeTest, OddAndEvenRowsTakeTheirColoursAndTheEmptyAreaDoesNot) {
+    const QColor impares(166, 202, 240), pares(192, 220, 192);
+    grade.SetCoresLinhas(impares, pares);
+    grade.arvore()->clearSelection();
+    grade.arvore()->setCurrentIndex(QModelIndex());
+    const QImage imagem = grade.arvore()->viewport()->grab().toImage();
+    auto cor = [&](int linha) {
+        const QRect r = grade.arvore()->visualRect(grade.agrupado()->index(linha, 0));
+        return QColor(imagem.pixel(r.right() - 2, r.center().y()));
+    };
+    EXPECT_EQ(cor(0), impares);  // the first row is odd
+    EXPECT_EQ(cor(1), pares);
+    EXPECT_EQ(cor(2), impares);
+    const QRect ultima = grade.arvore()->visualRect(grade.agrupado()->index(2, 0));
+    EXPECT_NE(QColor(imagem.pixel(5, ultima.bottom() + 20)), impares);
 }
 
 TEST_F(TeGradeTest, FooterAndFilterRowCanBeHidden) {

@@ -1,13 +1,16 @@
-// captura_ajuste PASTA ARQUIVO.png [TIPONF]: opens the RPS adjustment window
-// on company folder PASTA and saves a picture of its list, for the
+// captura_ajuste PASTA ARQUIVO.png [TIPONF [detalhe]]: opens the RPS
+// adjustment window on company folder PASTA and saves a picture of its list
+// (with "detalhe": of the focused RPS's lines and the line panel), for the
 // documentation. Boxes go to the error output.
 #include <QApplication>
 #include <QPixmap>
 #include <cstdio>
+#include <string>
 
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/fontes.h"
 #include "dialogs/navegacao_teclado.h"
+#include "dialogs/grade/TeGrade.h"
 #include "rps/janela/TFrmExcNFS.h"
 
 namespace {
@@ -53,6 +56,10 @@ int main(int argc, char** argv) {
     janela.activateWindow();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     janela.FormActivate();
+    if (argc > 4 && std::string(argv[4]) == "detalhe") {
+        janela.DetalhaNFS(janela.cxGrdMovCliente->LinhaAtual());
+        janela.cxGridDBTableView1KeyDown(Qt::Key_Return);
+    }
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     return janela.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }
