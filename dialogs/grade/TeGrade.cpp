@@ -363,6 +363,10 @@ TeGrade::TeGrade(QWidget* parent) : QWidget(parent) {
     connect(caixa_, &CaixaAgrupamento::removeu, this, &TeGrade::Desagrupa);
     connect(agrupado_, &ModeloAgrupado::reconstruido, this, &TeGrade::AposReconstruir);
     connect(arvore_, &ArvoreGrade::duploClique, this, &TeGrade::duploClique);
+    connect(arvore_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
+        if (atual.isValid()) linha_memorizada_ = LinhaAtual();
+    });
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { linha_memorizada_ = -1; });
     auto atualiza_rodape = [this] { rodape_->update(); };
     connect(cabecalho_, &QHeaderView::sectionResized, rodape_, atualiza_rodape);
     connect(cabecalho_, &QHeaderView::geometriesChanged, rodape_, atualiza_rodape);
@@ -529,6 +533,9 @@ void TeGrade::AposReconstruir() {
         MarcaGrupos(QModelIndex());
         arvore_->expandAll();
     }
+    // The focused row stays focused while the filters let it through;
+    // otherwise the first row takes the focus.
+    if (linha_memorizada_ >= 0 && !SetLinhaAtual(linha_memorizada_)) FocaPrimeiraLinha();
     rodape_->update();
 }
 

@@ -213,6 +213,9 @@ private:
     RodapeGrade* rodape_;
     std::map<int, QString> rodape_textos_;
     bool filtro_app_ = false;
+    // The focused row (ModeloTabelaGrade row), kept across filter, sort and
+    // group changes.
+    int linha_memorizada_ = -1;
 };
 
 }  // namespace zv

@@ -70,6 +70,23 @@ TEST_F(TeGradeTest, TypingInTheFilterRowFiltersAsTheUserTypes) {
     EXPECT_EQ(grade.LinhaAtual(), 2);
 }
 
+TEST_F(TeGradeTest, TheFocusedRowSurvivesFilterSortAndGroupChanges) {
+    ASSERT_TRUE(grade.SetLinhaAtual(1));
+    grade.filtro()->SetTextoFiltro(3, "b");
+    EXPECT_EQ(grade.LinhaAtual(), 1);
+    grade.filtro()->SetTextoFiltro(3, "a");  // row 1 filtered out: the first row
+    EXPECT_EQ(grade.LinhaAtual(), 0);
+    ASSERT_TRUE(grade.SetLinhaAtual(2));
+    grade.filtro()->SetTextoFiltro(3, "");
+    EXPECT_EQ(grade.LinhaAtual(), 2);
+    grade.Ordena(2, Qt::AscendingOrder);
+    EXPECT_EQ(grade.LinhaAtual(), 2);
+    grade.AgrupaPor(3);
+    EXPECT_EQ(grade.LinhaAtual(), 2);
+    grade.Desagrupa(3);
+    EXPECT_EQ(grade.LinhaAtual(), 2);
+}
+
 TEST_F(TeGradeTest, ValueDropDownListsTheValuesAndFilters) {
     std::unique_ptr<QMenu> menu(grade.CriaMenuValores(3));
     QStringList textos;
