@@ -654,26 +654,31 @@ Status Table::SetNumber(std::string_view name, double value) {
     return EncodeDbfNumber(value, f->length, f->decimals, f->name, p);
 }
 
-Status Table::SetDate(std::string_view name, Date value) {
+// The bytes of field `name` in the record being edited, when the field is
+// of type `type`; otherwise *s says why (`what` names the type wanted).
+char* Table::WritableOfType(std::string_view name, char type, const char* what, Status* s) {
     const DbfField* f;
+    char* p = Writable(name, &f, s);
+    if (p != nullptr && f->type != type) {
+        *s = Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
+                                     " não é " + what);
+        return nullptr;
+    }
+    return p;
+}
+
+Status Table::SetDate(std::string_view name, Date value) {
     Status s;
-    char* p = Writable(name, &f, &s);
+    char* p = WritableOfType(name, 'D', "uma data", &s);
     if (p == nullptr) return s;
-    if (f->type != 'D')
-        return Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
-                                       " não é uma data");
     value.WriteDtos(p);
     return Status::OK();
 }
 
 Status Table::SetLogical(std::string_view name, bool value) {
-    const DbfField* f;
     Status s;
-    char* p = Writable(name, &f, &s);
+    char* p = WritableOfType(name, 'L', "lógico", &s);
     if (p == nullptr) return s;
-    if (f->type != 'L')
-        return Status::InvalidArgument("Tabela " + dbf_->path() + ": o campo " + f->name +
-                                       " não é lógico");
     *p = value ? 'T' : 'F';
     return Status::OK();
 }

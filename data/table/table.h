@@ -161,6 +161,7 @@ private:
     Status Seek(uint32_t from, bool forward);
     const char* Current() const;
     char* Writable(std::string_view field, const DbfField** f, Status* s);
+    char* WritableOfType(std::string_view field, char type, const char* what, Status* s);
     Status FieldFor(std::string_view name, const DbfField** f) const;
     Status IndexFailure(const Status& s) const;
     Status CanChangeCurrent(const char* verb) const;
