@@ -226,6 +226,23 @@ void ArvoreGrade::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ArvoreGrade::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (index.data(kPapelGrupo).toBool()) {
+        // A group row: its text across the whole row (spanning by the view
+        // would cost a lookup per row on every layout).
+        const bool atual = currentIndex().isValid() && currentIndex().internalId() == index.internalId() &&
+                           currentIndex().row() == index.row() && currentIndex().parent() == index.parent();
+        painter->fillRect(option.rect, atual ? palette().color(QPalette::Highlight) : palette().color(QPalette::Button));
+        QFont f = font();
+        f.setBold(true);
+        painter->save();
+        painter->setFont(f);
+        painter->setPen(atual ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText));
+        const int recuo = 4 + indentation() * (index.parent().isValid() ? 1 : 0);
+        painter->drawText(option.rect.adjusted(recuo - horizontalOffset(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+        return;
+    }
     if (impares_.isValid() && pares_.isValid()) {
         // The row's place on the screen tells odd from even (all rows are
         // as high as the first).
@@ -518,21 +535,8 @@ bool TeGrade::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TeGrade::MarcaGrupos(const QModelIndex& pai) {
-    const int n = agrupado_->rowCount(pai);
-    for (int r = 0; r < n; ++r) {
-        const QModelIndex i = agrupado_->index(r, 0, pai);
-        if (!agrupado_->EhGrupo(i)) return;  // data rows from here on
-        arvore_->setFirstColumnSpanned(r, pai, true);
-        MarcaGrupos(i);
-    }
-}
-
 void TeGrade::AposReconstruir() {
-    if (!agrupado_->colunas_grupo().isEmpty()) {
-        MarcaGrupos(QModelIndex());
-        arvore_->expandAll();
-    }
+    if (!agrupado_->colunas_grupo().isEmpty()) arvore_->expandAll();
     // The focused row stays focused while the filters let it through;
     // otherwise the first row takes the focus.
     if (linha_memorizada_ >= 0 && !SetLinhaAtual(linha_memorizada_)) FocaPrimeiraLinha();

@@ -202,7 +202,6 @@ protected:
 private:
     void AposReconstruir();
     void AtualizaCaixa();
-    void MarcaGrupos(const QModelIndex& pai);
 
     ModeloTabelaGrade* modelo_;
     FiltroGrade* filtro_;

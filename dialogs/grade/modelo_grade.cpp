@@ -429,7 +429,10 @@ QVariant ModeloAgrupado::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags ModeloAgrupado::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    // Data rows never have children: the view need not ask.
+    return EhGrupo(index) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                          : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
 void ModeloAgrupado::sort(int column, Qt::SortOrder order) {

@@ -112,7 +112,6 @@ TEST_F(TeGradeTest, HeaderClickSortsAndTheMenuGroups) {
     const QModelIndex grupo = grade.agrupado()->index(0, 0);
     EXPECT_EQ(grupo.data().toString(), "Série : A");
     EXPECT_TRUE(grade.arvore()->isExpanded(grupo));
-    EXPECT_TRUE(grade.arvore()->isFirstColumnSpanned(0, QModelIndex()));
 
     // The group row is no data row; the first data row is under it.
     grade.arvore()->setCurrentIndex(grupo);
