@@ -211,6 +211,18 @@ TEST(ModeloAgrupado, GroupsInValueOrderRowsInSortOrder) {
     EXPECT_EQ(f.agrupado.IndiceDaLinhaOrigem(f.agrupado.LinhaOrigem(b)), b.siblingAtColumn(0));
 }
 
+TEST(ModeloAgrupado, DataRowsNeverHaveChildrenSoTheViewNeedNotAsk) {
+    // Without the flag a view expanding 100,000 grouped rows looks each one
+    // up in its persistent-index tables and takes seconds.
+    Fixture f;
+    f.Linhas(Amostra());
+    f.agrupado.AgrupaPor(2);
+    const QModelIndex grupo = f.agrupado.index(0, 0);
+    EXPECT_FALSE(f.agrupado.flags(grupo) & Qt::ItemNeverHasChildren);
+    EXPECT_TRUE(f.agrupado.flags(f.agrupado.index(0, 0, grupo)) & Qt::ItemNeverHasChildren);
+    EXPECT_FALSE(f.agrupado.flags(f.agrupado.index(0, 0, grupo)) & Qt::ItemIsEditable);
+}
+
 TEST(ModeloAgrupado, NestedGroupsAndUngroup) {
     Fixture f;
     f.Linhas(Amostra());
