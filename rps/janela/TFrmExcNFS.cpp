@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 #include <map>
 
 #include "dialogs/caixa_mensagem.h"
