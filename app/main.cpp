@@ -9,6 +9,7 @@
 #include "dialogs/fontes.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/utiAguardeGeral.h"
+#include "dialogs/utiDivParcelasGeral.h"
 #include "printing/SrelnotasServicos.h"
 #include "printing/saida_documentos.h"
 #include "rps/janela/registro_ajuste.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     // Hidden until used; the main window's start-up ran before they existed.
     zv::frmAlerta = new zv::TfrmAlerta(&principal);
     zv::frmAguarde = new zv::TfrmAguarde(&principal);
+    new zv::TfrmUtiDivideParcelas(&principal);  // shown by nothing in this program
 
     // Without windows the exit code tells the caller whether anything was
     // printed ("Nenhum registro encontrado" ends the program too).
