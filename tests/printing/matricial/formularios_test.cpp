@@ -156,6 +156,83 @@ TEST_F(Fixture, ModelTwoFieldByField) {
     for (const QString& l : f[0].linhas) EXPECT_EQ(l[0], ' ');
 }
 
+// Models 3 to 6 on RPS 8, field by field.
+TEST_F(Fixture, ModelsThreeToSixFieldByField) {
+    Abre("8");
+    const auto L = Alinhamento::kEsquerda, C = Alinhamento::kCentro, R = Alinhamento::kDireita;
+    const QString nf = Txt("CODIGO_NF"), cli = Txt("NOME_CLI"), doc = Txt("CNPJ_CPF"), data = Data("DATA_NF"),
+                  end = Txt("END_CLI"), bairro = Txt("BAIRRO_CLI"), cep = Txt("CEP_CLI"),
+                  cidade = Txt("CIDADE_CLI"), fone = Txt("FONE_FAX"), uf = Txt("ESTADO_CLI"),
+                  ie = Txt("INSEST_CLI"), total = FormataN(Num("VRTOTAL_NF")), desc = FormataN(Num("VR_DESC")),
+                  qtde = FormataN(Num("QTDE")), valor = FormataN(Num("VALOR")),
+                  vr_total = FormataN(Num("VR_TOTAL")), item = Txt("CODITEM"), un = Txt("UNIDADE"),
+                  serv = FormataN(Num("VR_SERVICO")), iss = FormataN(Num("VRISS_NF")),
+                  base = FormataN(Num("BASECAL_NF"));
+    auto dup = [&](const char* c, int w) { return QuebraLinhas(Txt(c), w).value(0); };
+    struct Caso {
+        int modelo;
+        std::vector<std::pair<const char*, Esperado>> campos;
+    } casos[] = {
+        {3,
+         {{"RPS", {1, 117, 9, L, nf}},        {"customer", {9, 0, 80, L, cli}},
+          {"document", {9, 81, 26, L, doc}},  {"date", {9, 116, 11, C, data}},
+          {"address", {11, 0, 64, L, end}},   {"district", {11, 66, 16, L, bairro}},
+          {"postcode", {11, 96, 15, L, cep}}, {"city", {13, 0, 49, L, cidade}},
+          {"phone", {13, 51, 23, L, fone}},   {"state", {13, 76, 3, L, uf}},
+          {"reg", {13, 81, 29, L, ie}},       {"dup4", {16, 86, 20, C, dup("DUP4", 20)}},
+          {"discount", {51, 106, 21, R, desc}}, {"base", {53, 73, 14, R, base}},
+          {"iss", {53, 88, 11, R, iss}},      {"item", {31, 0, 8, R, item}},
+          {"unit", {31, 72, 5, C, un}},       {"qty", {31, 78, 6, R, qtde}},
+          {"value", {31, 90, 9, R, valor}},   {"line total", {31, 114, 13, R, vr_total}}}},
+        {4,
+         {{"customer", {10, 8, 75, L, cli}},  {"document", {13, 8, 26, L, doc}},
+          {"date", {8, 99, 11, C, data}},     {"address", {11, 8, 60, L, end}},
+          {"district", {11, 69, 16, L, bairro}}, {"postcode", {11, 92, 20, L, "CEP.: " + cep}},
+          {"city", {12, 8, 45, L, cidade}},   {"phone", {12, 54, 23, L, fone}},
+          {"state", {12, 113, 3, L, uf}},     {"reg", {13, 80, 29, L, ie}},
+          {"dup1", {16, 20, 20, C, dup("DUP1", 20)}}, {"dup4", {16, 87, 20, C, dup("DUP4", 20)}},
+          {"caption", {35, 15, 49, L, "DESCONTOS CONCEDIDO"}}, {"discount", {35, 92, 21, R, desc}},
+          {"services", {38, 91, 22, R, serv}}, {"iss", {40, 26, 11, R, iss}},
+          {"total", {40, 98, 15, R, total}},  {"item", {22, 0, 6, R, item}},
+          {"unit", {22, 69, 5, C, un}},       {"qty", {22, 74, 6, R, qtde}},
+          {"value", {22, 86, 9, R, valor}},   {"line total", {22, 105, 13, R, vr_total}}}},
+        {5,
+         {{"RPS", {1, 118, 9, L, nf}},        {"customer", {9, 1, 80, L, cli}},
+          {"document", {9, 82, 26, L, doc}},  {"date", {9, 117, 11, C, data}},
+          {"address", {11, 1, 64, L, end}},   {"district", {11, 67, 16, L, bairro}},
+          {"postcode", {11, 97, 15, L, cep}}, {"city", {13, 1, 49, L, cidade}},
+          {"phone", {13, 52, 23, L, fone}},   {"state", {13, 77, 3, L, uf}},
+          {"reg", {13, 82, 29, L, ie}},       {"dup5", {16, 108, 19, C, dup("DUP5", 19)}},
+          {"caption", {63, 19, 49, L, "DESCONTOS"}}, {"discount", {63, 106, 21, R, desc}},
+          {"base", {65, 8, 14, R, base}},     {"iss", {65, 56, 11, R, iss}},
+          {"total", {65, 112, 15, R, total}}, {"RPS below", {81, 119, 9, L, nf}},
+          {"item", {24, 0, 8, R, item}},      {"unit", {24, 72, 5, C, un}},
+          {"qty", {24, 78, 6, R, qtde}},      {"value", {24, 90, 9, R, valor}},
+          {"line total", {24, 114, 13, R, vr_total}}}},
+        {6,
+         {{"RPS", {1, 108, 10, L, nf}},       {"customer", {5, 8, 42, L, cli}},
+          {"document", {8, 8, 21, L, doc}},   {"date", {4, 84, 11, L, data}},
+          {"address", {6, 8, 46, L, end}},    {"district", {7, 8, 22, L, bairro}},
+          {"postcode", {6, 113, 14, L, cep}}, {"city", {7, 77, 22, L, cidade}},
+          {"state", {7, 126, 3, L, uf}},      {"reg", {8, 83, 13, L, ie}},
+          {"services", {25, 102, 11, R, serv}}, {"iss", {23, 120, 10, R, iss}},
+          {"total", {25, 120, 10, R, total}}, {"RPS below", {30, 112, 10, C, nf}},
+          {"qty", {11, 1, 5, L, qtde}},       {"value", {11, 104, 9, R, valor}},
+          {"line total", {11, 117, 10, R, vr_total}},
+          {"code and description", {11, 9, 94, L, item.trimmed() + "  -  " + Txt("DESCRICAO").trimmed()}}}},
+    };
+    for (const Caso& c : casos) {
+        auto f = Forms(c.modelo);
+        ASSERT_EQ(f.size(), 1u) << c.modelo;
+        const TamanhoFormulario t = Tamanho(c.modelo);
+        ASSERT_EQ(f[0].linhas.size(), static_cast<size_t>(t.linhas));
+        for (const auto& [nome, e] : c.campos) {
+            SCOPED_TRACE(c.modelo);
+            Confere(f[0], e, nome);
+        }
+    }
+}
+
 TEST_F(Fixture, ModelTwoFortyLinesFixture) {
     // RPS 9: 40 lines; two of every three (description and complement of
     // 61 characters) take two lines of the 59-column box.
@@ -451,6 +528,13 @@ TEST_F(Fixture, GoldenGrids) {
         if (atualiza) test::WriteFile(dir / nome, texto);
         ASSERT_TRUE(std::filesystem::exists(dir / nome)) << nome;
         EXPECT_EQ(texto, test::ReadFile(dir / nome)) << nome;
+        if (std::string(c.rps) != "8") continue;
+        // The printer bytes as well.
+        const std::string prn_nome = "modelo" + std::to_string(c.modelo) + "_rps8.prn";
+        const std::string prn = imp.prn.toStdString();
+        if (atualiza) test::WriteFile(dir / prn_nome, prn);
+        ASSERT_TRUE(std::filesystem::exists(dir / prn_nome)) << prn_nome;
+        EXPECT_EQ(prn, test::ReadFile(dir / prn_nome)) << prn_nome;
     }
 }
 
