@@ -79,7 +79,10 @@ uint64_t CdxTag::MaxPages() const {
     return size / kPageSize + 1;
 }
 
-Status CdxTag::Descend(const std::string& key, uint32_t recno, std::vector<Step>* path) {
+// Walks from the root to a leaf, taking at each interior node the branch
+// `choose(node)` names, and keeps the path.
+template <typename Choose>
+Status CdxTag::DescendBy(Choose choose, std::vector<Step>* path) {
     path->clear();
     uint32_t page = 0;
     ZV_RETURN_IF_ERROR(ReadRoot(&page));
@@ -96,16 +99,24 @@ Status CdxTag::Descend(const std::string& key, uint32_t recno, std::vector<Step>
             path->push_back(std::move(step));
             return Status::OK();
         }
-        const auto& branches = step.node.branches;
-        size_t i = 0;
-        while (i + 1 < branches.size() &&
-               ComparePair(branches[i].key, branches[i].recno, key, recno) < 0)
-            ++i;
-        step.index = i;
+        step.index = choose(step.node);
         from = page;
-        page = branches[i].child;
+        page = step.node.branches[step.index].child;
         path->push_back(std::move(step));
     }
+}
+
+Status CdxTag::Descend(const std::string& key, uint32_t recno, std::vector<Step>* path) {
+    return DescendBy(
+        [&](const Node& node) {
+            const auto& branches = node.branches;
+            size_t i = 0;
+            while (i + 1 < branches.size() &&
+                   ComparePair(branches[i].key, branches[i].recno, key, recno) < 0)
+                ++i;
+            return i;
+        },
+        path);
 }
 
 Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, Node* leaf) {
@@ -151,27 +162,8 @@ Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, 
 }
 
 Status CdxTag::DescendEdge(bool last, std::vector<Step>* path) {
-    path->clear();
-    uint32_t page = 0;
-    ZV_RETURN_IF_ERROR(ReadRoot(&page));
-    uint32_t from = info_.header_offset;
-    for (size_t depth = 0;; ++depth) {
-        if (depth >= kMaxDepth)
-            return file_->Damaged(
-                "árvore com mais de " + std::to_string(kMaxDepth) + " níveis (ciclo de páginas)",
-                label_, from);
-        Step step;
-        step.page = page;
-        ZV_RETURN_IF_ERROR(ReadNode(page, from, &step.node));
-        if (step.node.leaf()) {
-            path->push_back(std::move(step));
-            return Status::OK();
-        }
-        step.index = last ? step.node.branches.size() - 1 : 0;
-        from = page;
-        page = step.node.branches[step.index].child;
-        path->push_back(std::move(step));
-    }
+    return DescendBy(
+        [last](const Node& node) { return last ? node.branches.size() - 1 : size_t{0}; }, path);
 }
 
 Status CdxTag::SeekLeaf(const std::string& key, uint32_t recno, uint32_t* page, Node* node,

@@ -108,6 +108,8 @@ private:
     Status FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, cdx::Node* leaf);
     // The path to the first or last leaf.
     Status DescendEdge(bool last, std::vector<Step>* path);
+    template <typename Choose>
+    Status DescendBy(Choose choose, std::vector<Step>* path);
     // Positions on the first entry >= (key, recno), moving right past the
     // end of a leaf. *page gets 0 (kept *node empty) when there is none.
     Status SeekLeaf(const std::string& key, uint32_t recno, uint32_t* page, cdx::Node* node,
