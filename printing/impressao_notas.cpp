@@ -10,6 +10,7 @@
 #include "app/sessao.h"
 #include "app/transmissor.h"
 #include "data/helpers/helpers.h"
+#include "data/platform/processes.h"
 #include "data/sql/query.h"
 #include "dialogs/caixa_mensagem.h"
 #include "printing/campos_calculados.h"
@@ -18,14 +19,6 @@
 #include "printing/layouts_rps.h"
 #include "printing/report/result_set_source.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <tlhelp32.h>
-#include <cwchar>
-#else
-#include <filesystem>
-#include <fstream>
-#endif
 
 namespace zv {
 
@@ -43,19 +36,6 @@ std::map<std::string, std::function<report::ReportLayout()>>& Leiautes() {
     return m;
 }
 
-bool MesmoNome(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string NomeBase(const std::string& caminho) {
-    size_t p = caminho.find_last_of("/\\");
-    return p == std::string::npos ? caminho : caminho.substr(p + 1);
-}
-
 }  // namespace
 
 void RegistraLeiaute(const std::string& nome, std::function<report::ReportLayout()> cria) {
@@ -71,39 +51,7 @@ Status LeiauteRegistrado(const std::string& nome, report::ReportLayout* out) {
 }
 
 bool ListaProcessosSistema::EmExecucao(const std::string& arquivo) {
-#ifdef _WIN32
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snap == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32W pe;
-    pe.dwSize = sizeof(pe);
-    const std::wstring procurado = QString::fromStdString(arquivo).toStdWString();
-    bool achou = false;
-    for (BOOL ok = Process32FirstW(snap, &pe); ok && !achou; ok = Process32NextW(snap, &pe))
-        achou = _wcsicmp(pe.szExeFile, procurado.c_str()) == 0;
-    CloseHandle(snap);
-    return achou;
-#else
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string pid = e.path().filename().string();
-        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
-        // The executable's file, the first argument (a program run through
-        // an interpreter or a Windows layer shows its own name there) and
-        // the short name.
-        std::error_code ec2;
-        auto exe = std::filesystem::read_symlink(e.path() / "exe", ec2);
-        if (!ec2 && MesmoNome(exe.filename().string(), arquivo)) return true;
-        std::ifstream cmd(e.path() / "cmdline", std::ios::binary);
-        std::string arg0;
-        std::getline(cmd, arg0, '\0');
-        if (!arg0.empty() && MesmoNome(NomeBase(arg0), arquivo)) return true;
-        std::ifstream comm(e.path() / "comm");
-        std::string nome;
-        std::getline(comm, nome);
-        if (!nome.empty() && MesmoNome(nome, arquivo)) return true;
-    }
-    return false;
-#endif
+    return ProcessRunning(arquivo);
 }
 
 QByteArray SequenciaInicial(int modelo) {
