@@ -11,6 +11,7 @@
 #include "dialogs/utiAguardeGeral.h"
 #include "dialogs/utiDivParcelasGeral.h"
 #include "printing/SrelnotasServicos.h"
+#include "printing/matricial/documento_grade.h"
 #include "printing/saida_documentos.h"
 #include "rps/janela/registro_ajuste.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     zv::InstalaNavegacaoTeclado(&app);
 
     zv::RegistraNotasServicos();
+    zv::matricial::RegistraFormulariosMatriciais();
     zv::RegistraAjusteRps();
 
     zv::TFrmPrincipal principal(

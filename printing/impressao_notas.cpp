@@ -38,6 +38,19 @@ std::map<std::string, std::function<report::ReportLayout()>>& Leiautes() {
 
 }  // namespace
 
+namespace {
+
+GeradorFormularios& Gerador() {
+    static GeradorFormularios g;
+    return g;
+}
+
+}  // namespace
+
+void RegistraFormularios(GeradorFormularios gerador) { Gerador() = std::move(gerador); }
+
+const GeradorFormularios& FormulariosRegistrados() { return Gerador(); }
+
 void RegistraLeiaute(const std::string& nome, std::function<report::ReportLayout()> cria) {
     Leiautes()[nome] = std::move(cria);
 }
@@ -146,7 +159,7 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
             leiaute = LayoutEspelho();
         } else {
             pagina_ = "Matricial.Page" + std::to_string(modelo - 1);
-            ZV_RETURN_IF_ERROR(amb_.leiaute(pagina_, &leiaute));
+            if (!FormulariosRegistrados()) ZV_RETURN_IF_ERROR(amb_.leiaute(pagina_, &leiaute));
         }
         ZV_RETURN_IF_ERROR(AbreFormContinuo(sql_text, &extenso, &q));
         if (por_numero) ZV_RETURN_IF_ERROR(somaValores(q.result(), &soma_));
@@ -175,6 +188,12 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
             FechaQry();
             *fim = Fim::kJanelaAberta;
             return Status::OK();
+        } else if (FormulariosRegistrados()) {
+            FormulariosImpressos formularios;
+            ZV_RETURN_IF_ERROR(FormulariosRegistrados()(q.result(), modelo, &formularios));
+            ZV_RETURN_IF_ERROR(amb_.saida->Formularios(formularios, titulo, FlagLinhaComando(p[4], 'N'),
+                                                       !FlagLinhaComando(p[5], 'S'),
+                                                       SequenciaInicial(modelo)));
         } else {
             ZV_RETURN_IF_ERROR(report::ReportEngine::Build(leiaute, &fonte, valores, amb_.hoje, &doc));
             if (FlagLinhaComando(p[4], 'N'))

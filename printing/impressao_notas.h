@@ -38,6 +38,18 @@
 namespace zv {
 
 struct Sessao;
+namespace sql {
+class ResultSet;
+}
+
+// The continuous forms of one request (models 2 to 6): a picture of the
+// pages for the preview and PDF, the bytes for the printer (start sequence,
+// Windows-1252 lines, form feeds) and a plain-text picture of the grid.
+struct FormulariosImpressos {
+    report::Document imagem;
+    QByteArray prn;
+    QByteArray texto;
+};
 
 // Where documents go: the screen (preview, printer) or files.
 class SaidaDocumentos {
@@ -49,6 +61,13 @@ public:
     // printer start sequence ahead of the form.
     virtual Status Imprime(const report::Document& doc, const QString& titulo, bool com_dialogo,
                            const QByteArray& sequencia_inicial) = 0;
+    // Continuous forms: straight to the printer (`direto`) or previewed.
+    // Outputs that keep files also keep the printer bytes and the grid.
+    virtual Status Formularios(const FormulariosImpressos& f, const QString& titulo, bool direto,
+                               bool com_dialogo, const QByteArray& sequencia_inicial) {
+        return direto ? Imprime(f.imagem, titulo, com_dialogo, sequencia_inicial)
+                      : Visualiza(f.imagem, titulo);
+    }
 };
 
 // Whether a program with the executable file name `arquivo` runs
@@ -71,6 +90,15 @@ public:
 using FornecedorLeiaute = std::function<Status(const std::string& nome, report::ReportLayout* out)>;
 void RegistraLeiaute(const std::string& nome, std::function<report::ReportLayout()> cria);
 Status LeiauteRegistrado(const std::string& nome, report::ReportLayout* out);
+
+// The continuous forms of model `modelo` for the rows of the
+// continuous-form statement; registered by the unit that lays them out.
+// While none is registered, models 2 to 6 use a registered layout named
+// "Matricial.PageN" like the other pages.
+using GeradorFormularios =
+    std::function<Status(sql::ResultSet* linhas, int modelo, FormulariosImpressos* out)>;
+void RegistraFormularios(GeradorFormularios gerador);
+const GeradorFormularios& FormulariosRegistrados();
 
 struct AmbienteImpressao {
     SaidaDocumentos* saida = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QThread>
@@ -86,6 +87,22 @@ Status SaidaPdfPasta::Grava(const report::Document& doc, const QString& titulo) 
 }
 
 Status SaidaPdfPasta::Visualiza(const report::Document& doc, const QString& titulo) { return Grava(doc, titulo); }
+
+Status SaidaPdfPasta::Formularios(const FormulariosImpressos& f, const QString& titulo, bool, bool,
+                                  const QByteArray&) {
+    ZV_RETURN_IF_ERROR(Grava(f.imagem, titulo));
+    QString base = arquivos_.back();
+    base.chop(4);  // ".pdf"
+    for (const auto& [extensao, bytes] : {std::pair{QStringLiteral(".prn"), &f.prn},
+                                          std::pair{QStringLiteral(".txt"), &f.texto}}) {
+        QFile arquivo(base + extensao);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            arquivo.write(*bytes) != bytes->size())
+            return Status::IOError("Não foi possível gravar " + (base + extensao).toStdString());
+        Erro(QStringLiteral("Formulário gravado: ") + base + extensao);
+    }
+    return Status::OK();
+}
 
 Status SaidaPdfPasta::Imprime(const report::Document& doc, const QString& titulo, bool, const QByteArray&) {
     return Grava(doc, titulo);

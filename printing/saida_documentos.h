@@ -33,6 +33,10 @@ public:
     Status Visualiza(const report::Document& doc, const QString& titulo) override;
     Status Imprime(const report::Document& doc, const QString& titulo, bool com_dialogo,
                    const QByteArray& sequencia_inicial) override;
+    // The PDF of the forms, and beside it the printer bytes (.prn) and the
+    // grid picture (.txt) under the same name.
+    Status Formularios(const FormulariosImpressos& f, const QString& titulo, bool direto,
+                       bool com_dialogo, const QByteArray& sequencia_inicial) override;
     // The files written so far, in order.
     const QStringList& arquivos() const { return arquivos_; }
 

@@ -79,6 +79,24 @@ TEST_F(PrintAndEndTest, PrintsTheRpsWaitsForTheTransmitterAndEnds) {
     EXPECT_TRUE(std::filesystem::exists(root_.path() / "fim.txt"));
 }
 
+TEST_F(PrintAndEndTest, AContinuousFormModelWritesThePrinterBytesAndTheGrid) {
+    // Print model 2 chosen in the suite's INI file.
+    test::WriteFile(root_.path() / "d" / "SIS" / "QZTAVU.ini", "[RPS]\r\nMODELO=2\r\n");
+    int rc = Run("'\\SIS\\FIRMA1\\' 1");
+    ASSERT_EQ(rc, 0) << test::ReadFile(root_.path() / "saida.txt");
+    std::string prn, txt;
+    for (const auto& e : std::filesystem::directory_iterator(pdf_)) {
+        if (e.path().extension() == ".prn") prn = test::ReadFile(e.path());
+        if (e.path().extension() == ".txt") txt = test::ReadFile(e.path());
+    }
+    ASSERT_FALSE(prn.empty());
+    EXPECT_TRUE(PdfWritten());
+    EXPECT_EQ(prn.substr(0, 4), std::string("\x1B\x30\x1B\x0F", 4));  // 1/8" lines, condensed
+    EXPECT_NE(prn.find("000341"), std::string::npos);
+    EXPECT_NE(prn.find('\f'), std::string::npos);
+    EXPECT_NE(txt.find("000341"), std::string::npos);
+}
+
 TEST_F(PrintAndEndTest, ARecordNumberThatIsNotANumberPrintsNothing) {
     int rc = Run("'\\SIS\\FIRMA1\\' \"1 OR 1=1\"");
     EXPECT_NE(rc, 0);

@@ -1,3 +1,4 @@
+#include "printing/matricial/documento_grade.h"
 #include "printing/matricial/formularios.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,23 @@ TEST_F(Fixture, ModelSixHasNoInstalmentsNoWordsAndRawRemarks) {
     ASSERT_FALSE(Txt("DUP1").isEmpty());
     EXPECT_FALSE(FormularioContem(f8[0], Txt("DUP1").left(8)));
     EXPECT_TRUE(FormularioContem(Forms(2)[0], Txt("DUP1").left(8)));
+}
+
+TEST_F(Fixture, ThePreviewShowsEachFormAsOnePageOfItsGridLines) {
+    Abre("", "1", "3");
+    for (int modelo : {2, 6}) {
+        SCOPED_TRACE(modelo);
+        std::vector<Formulario> f = Forms(modelo);
+        report::Document doc = DocumentoGrade(f, modelo);
+        ASSERT_EQ(doc.pages.size(), f.size());
+        for (size_t i = 0; i < f.size(); ++i) {
+            QStringList esperado;
+            for (const QString& l : f[i].linhas) esperado << l;
+            EXPECT_EQ(doc.PageText(static_cast<int>(i)), esperado);
+            ASSERT_EQ(doc.pages[i].items.size(), 1u);
+            EXPECT_EQ(doc.pages[i].items[0].font.family, "Liberation Mono");
+        }
+    }
 }
 
 TEST_F(Fixture, ModelSixRangeOfTwoRpsGivesTwoForms) {
