@@ -106,6 +106,23 @@ Datum EvalConstant(BoundExpr* e) {
 
 namespace {
 
+// Evaluates the two operands of a binary operator into *a and *b. When either
+// is NULL the result is NULL: *out is set to it and false is returned.
+bool EvalBothOrNull(const std::vector<std::unique_ptr<BoundExpr>>& args, const EvalRow& row,
+                    Datum* a, Datum* b, Datum* out) {
+    args[0]->Eval(row, a);
+    if (a->is_null()) {
+        *out = *a;
+        return false;
+    }
+    args[1]->Eval(row, b);
+    if (b->is_null()) {
+        *out = *b;
+        return false;
+    }
+    return true;
+}
+
 uint64_t TablesOf(const std::vector<std::unique_ptr<BoundExpr>>& args) {
     uint64_t t = 0;
     for (const auto& a : args) t |= a->tables;
@@ -345,10 +362,7 @@ public:
     }
     void Eval(const EvalRow& row, Datum* out) override {
         Datum a, b;
-        args[0]->Eval(row, &a);
-        if (a.is_null()) { *out = a; return; }
-        args[1]->Eval(row, &b);
-        if (b.is_null()) { *out = b; return; }
+        if (!EvalBothOrNull(args, row, &a, &b, out)) return;
         char o = op[0];
         if (a.type == SqlType::kDate && b.type == SqlType::kDate) {  // date - date
             *out = Datum::Number(a.date && b.date ? double(a.date - b.date) : 0);
@@ -405,10 +419,7 @@ public:
     }
     void Eval(const EvalRow& row, Datum* out) override {
         Datum a, b;
-        args[0]->Eval(row, &a);
-        if (a.is_null()) { *out = a; return; }
-        args[1]->Eval(row, &b);
-        if (b.is_null()) { *out = b; return; }
+        if (!EvalBothOrNull(args, row, &a, &b, out)) return;
         buf_.assign(a.text);
         buf_.append(b.text);
         *out = Datum::Text(buf_);
