@@ -1,6 +1,9 @@
 #include "data/table/catalog.h"
 
 #include <cctype>
+#include <filesystem>
+
+#include "data/platform/path.h"
 
 namespace zv {
 
@@ -20,6 +23,17 @@ std::vector<std::string> IndexFilesFor(std::string_view table) {
         return {"SIRBCOD.CDX", "SIRBNUM.CDX", "SIRBVENC.CDX", "SIRBCLVE.CDX", "SIRBEMIS.CDX"};
     if (name == "ITEM") return {"SIDESCIT.CDX", "SIORIGIT.CDX", "CODITEM.CDX"};
     return {};
+}
+
+std::vector<std::string> IndexFilesPresent(std::string_view folder, std::string_view table) {
+    std::vector<std::string> out;
+    for (const std::string& f : IndexFilesFor(table)) {
+        std::filesystem::path host;
+        std::error_code ec;
+        if (HostPath(JoinPath(folder, f), &host).ok() && std::filesystem::is_regular_file(host, ec))
+            out.push_back(f);
+    }
+    return out;
 }
 
 const std::vector<IndexTagDef>& StandardIndexTags() {

@@ -13,6 +13,10 @@ namespace zv {
 // structural CDX is not listed: the table opens it by itself.
 std::vector<std::string> IndexFilesFor(std::string_view table);
 
+// The files of IndexFilesFor(table) that exist in `folder`: what the
+// maintenance tools open, where the program itself requires them all.
+std::vector<std::string> IndexFilesPresent(std::string_view folder, std::string_view table);
+
 // One tag of the suite's index files, as they are created for a company.
 struct IndexTagDef {
     const char* file;   // index file name, e.g. "SIMOVITM.CDX"

@@ -124,9 +124,7 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
     std::unique_ptr<DbfFile> dbf;
     std::string table_path = JoinPath(folder, BaseName(table) + ".dbf");
     ZV_RETURN_IF_ERROR(DbfFile::Open(table_path, &dbf));
-    std::vector<std::string> files;
-    for (const std::string& f : IndexFilesFor(table))
-        if (Exists(JoinPath(folder, f))) files.push_back(f);
+    std::vector<std::string> files = IndexFilesPresent(folder, table);
     std::string structural = BaseName(table) + ".CDX";
     if (dbf->has_structural_cdx() && Exists(JoinPath(folder, structural))) files.push_back(structural);
     if (files.empty()) {

@@ -112,11 +112,7 @@ std::vector<std::string> TablesOf(const std::string& folder) {
 
 TableOptions IndexOptionsFor(const std::string& folder, const std::string& table) {
     TableOptions options;
-    for (const std::string& idx : IndexFilesFor(table)) {
-        std::filesystem::path p;
-        if (HostPath(JoinPath(folder, idx), &p).ok() && std::filesystem::exists(p))
-            options.index_files.push_back(idx);
-    }
+    options.index_files = IndexFilesPresent(folder, table);
     return options;
 }
 
