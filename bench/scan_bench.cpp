@@ -1,7 +1,8 @@
 // Full scan of a 1,000,000-record table with a one-field numeric filter,
 // beside a plain read of the same bytes (the physical limit) in the same
 // run. The table lives in the page cache after a first read, as a busy
-// office's files do. Also counts heap allocations during the scan.
+// office's files do. Also counts heap allocations during the scan. The
+// last line ("medida varredura FILTRO LEITURA") is for tools/bench.sh.
 //
 //   scan_bench [records] [folder]
 #include <algorithm>
@@ -153,6 +154,8 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f ms %12.0f reg/s  %.2fx  (%llu registros, %llu alocações)\n",
                 "varredura com filtro no_reg=25", f * 1e3, n / f, f / p,
                 static_cast<unsigned long long>(matches), static_cast<unsigned long long>(allocations));
+    // For tools/bench.sh: filtered scan and plain read, milliseconds.
+    std::printf("medida varredura %.3f %.3f\n", f * 1e3, p * 1e3);
     if (sink == 42) std::puts("");
     std::filesystem::remove(path);
     return 0;

@@ -1,8 +1,16 @@
 // cdx_bench: timings of the CDX engine on a 1,000,000-key tag, each beside
 // plain reads of the same index file's bytes in the same run, so the ratios
-// mean something on any machine.
+// mean something on any machine; and, when built with SQLite, beside SQLite
+// doing the same on a table of the same keys with an index on them:
+//
+//   seek     SELECT of one (key, record) pair through the index, prepared once
+//   insert   one INSERT per transaction (autocommit), synchronous=OFF, so
+//            each key is in the file when the call returns, as ours is
 //
 //   cdx_bench [folder]      (default: the system's temporary folder)
+//
+// The last lines ("medida ...") are for tools/bench.sh: microseconds per
+// operation, ours and SQLite's.
 //
 // Keys look like SIMOVITM's: item code, date, movement type (17 bytes).
 #include <chrono>
@@ -12,6 +20,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef ZV_BENCH_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include "data/cdx/cdx_cursor.h"
 #include "data/cdx/cdx_file.h"
@@ -67,6 +79,68 @@ double PlainRandomPages(zv::File* file, size_t n, std::mt19937& rng) {
     }
     return Seconds(start);
 }
+
+#ifdef ZV_BENCH_SQLITE
+void CheckSqlite(sqlite3* db, int rc, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+struct SqlitePeer {
+    double seek_us = 0, insert_us = 0;
+};
+
+// The same keys in SQLite: table (k, r), index on (k, r); random seeks of
+// the same pairs, then the same 100,000 inserts one transaction each.
+SqlitePeer MeasureSqlite(const std::filesystem::path& dir, const std::vector<zv::CdxEntry>& entries,
+                         const std::vector<size_t>& picks, const std::vector<zv::CdxEntry>& sample) {
+    namespace fs = std::filesystem;
+    const fs::path path = dir / "cdx_bench.sqlite";
+    fs::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.string().c_str(), &db) != SQLITE_OK) std::exit(1);
+    CheckSqlite(db, sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE t(k TEXT, r INTEGER); BEGIN",
+                                 nullptr, nullptr, nullptr), "create");
+    sqlite3_stmt* ins = nullptr;
+    CheckSqlite(db, sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?1, ?2)", -1, &ins, nullptr), "prepare");
+    for (const zv::CdxEntry& e : entries) {
+        sqlite3_bind_text(ins, 1, e.key.data(), int(e.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(ins, 2, e.recno);
+        CheckSqlite(db, sqlite3_step(ins), "load");
+        sqlite3_reset(ins);
+    }
+    CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX tk ON t(k, r); COMMIT", nullptr, nullptr, nullptr), "index");
+    SqlitePeer out;
+    sqlite3_stmt* sel = nullptr;
+    CheckSqlite(db, sqlite3_prepare_v2(db, "SELECT r FROM t WHERE k = ?1 AND r = ?2", -1, &sel, nullptr),
+                "prepare");
+    auto start = Clock::now();
+    size_t found = 0;
+    for (size_t p : picks) {
+        sqlite3_bind_text(sel, 1, entries[p].key.data(), int(entries[p].key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(sel, 2, entries[p].recno);
+        found += sqlite3_step(sel) == SQLITE_ROW;
+        sqlite3_reset(sel);
+    }
+    out.seek_us = Seconds(start) / double(picks.size()) * 1e6;
+    if (found != picks.size()) std::exit(1);
+    start = Clock::now();
+    for (size_t i = 0; i < sample.size(); ++i) {
+        sqlite3_bind_text(ins, 1, sample[i].key.data(), int(sample[i].key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(ins, 2, int64_t(entries.size() + 1 + i));
+        CheckSqlite(db, sqlite3_step(ins), "insert");
+        sqlite3_reset(ins);
+    }
+    out.insert_us = Seconds(start) / double(sample.size()) * 1e6;
+    sqlite3_finalize(sel);
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+    fs::remove(path);
+    return out;
+}
+#endif
 
 }  // namespace
 
@@ -147,6 +221,13 @@ int main(int argc, char** argv) {
         kInserts, batched, batched / kInserts * 1e6, batched / insert_pages, stats.levels);
     std::printf("after inserts: %llu keys, %u levels\n",
                 static_cast<unsigned long long>(stats.keys), stats.levels);
+#ifdef ZV_BENCH_SQLITE
+    const SqlitePeer peer = MeasureSqlite(dir, entries, picks, sample);
+    std::printf("SQLite: seek %.2f us, insert (one transaction each) %.2f us\n", peer.seek_us,
+                peer.insert_us);
+    std::printf("medida cdx-busca %.3f %.3f\n", seeks / kSeeks * 1e6, peer.seek_us);
+    std::printf("medida cdx-inclusao %.3f %.3f\n", inserts / kInserts * 1e6, peer.insert_us);
+#endif
     raw.reset();
     tag.reset();
     cdx.reset();

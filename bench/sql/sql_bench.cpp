@@ -1,4 +1,4 @@
-// sql_bench PASTA [BANCO.sqlite]
+// sql_bench PASTA [BANCO.sqlite] [RODADAS]
 //
 // Times the program's three heaviest statements on a company folder (made
 // by zaverovod-demo) with our engine and, in the same run, the equivalent
@@ -12,6 +12,11 @@
 //   continuous form    a range of 50 record numbers, ORDER BY NO_REG
 //   listing            one month of RPS, ORDER BY nf_can, vendedor, data_nf
 //   instalments        the receivables of one RPS (run once per printed row)
+//
+// Our engine runs the exact texts the printing window builds
+// (printing/instrucoes_notas.h); SQLite runs equivalent hand-written texts
+// (|| for +, plain NO_REG comparisons, YYYYMMDD dates), and every statement
+// must give the same number of rows on both sides.
 //
 // Both sides read every value of every row as text. Our engine opens the
 // table and index files per statement; SQLite prepares each statement text
@@ -34,6 +39,7 @@
 #include "data/dbf/field_codec.h"
 #include "data/platform/path.h"
 #include "data/sql/query.h"
+#include "printing/instrucoes_notas.h"
 
 namespace {
 
@@ -130,7 +136,46 @@ size_t RunOurs(const std::string& folder, const std::string& sql) {
     return rs->RowCount() + (bytes == 0 ? 0 : 0);
 }
 
+// The printing window's own statements, for our engine.
+std::string Built(const zv::Status& s, std::string text) {
+    if (!s.ok()) Die(s.message());
+    return text;
+}
+
+std::string OursLaser(int no_reg) {
+    zv::EstadoNotasServicos e;
+    e.pesquisa = zv::EstadoNotasServicos::kNumero;
+    e.numero = std::to_string(no_reg);
+    std::string out;
+    zv::Status s = zv::SqlRelNotaServico(e, zv::ParametrosNotas{}, "SINF068", &out);
+    return Built(s, out);
+}
+
+std::string OursForm(int first, int last) {
+    zv::EstadoNotasServicos e;
+    zv::ParametrosNotas p{};
+    p[1] = std::to_string(first);
+    p[2] = std::to_string(last);
+    p[3] = "S";
+    std::string out;
+    zv::Status s = zv::SqlFormContinuo(e, p, &out);
+    return Built(s, out);
+}
+
+std::string OursListing(int year, int month, int last_day) {
+    zv::EstadoNotasServicos e;
+    e.aba = zv::EstadoNotasServicos::kSintetico;
+    e.pesquisa = zv::EstadoNotasServicos::kPeriodo;
+    e.dataIni = zv::Date::FromYmd(year, month, 1);
+    e.dataFim = zv::Date::FromYmd(year, month, last_day);
+    e.agrupar = zv::EstadoNotasServicos::kVendedor;
+    std::string out;
+    zv::Status s = zv::SqlRelSintetico(e, &out);
+    return Built(s, out);
+}
+
 std::string Laser(bool sqlite, int no_reg) {
+    if (!sqlite) return OursLaser(no_reg);
     std::string cgc = sqlite ? "iif(trim(CGC_CLI) <> '', CGC_CLI, CPF_CLI)" : "iif(trim(CGC_CLI) <> '', CGC_CLI, CPF_CLI)";
     std::string sel = sqlite ? "SER.NO_REG = " + std::to_string(no_reg)
                              : "CAST(SER.NO_REG AS SQL_FLOAT) = cast( " + std::to_string(no_reg) + " as sql_FLOAT)";
@@ -147,6 +192,7 @@ std::string Laser(bool sqlite, int no_reg) {
 }
 
 std::string Form(bool sqlite, int first, int last) {
+    if (!sqlite) return OursForm(first, last);
     std::string cat = sqlite ? " || " : " + ";
     std::string sel = sqlite ? "SER.NO_REG BETWEEN " + std::to_string(first) + " AND " + std::to_string(last)
                              : "CAST(SER.NO_REG AS SQL_FLOAT) between cast( " + std::to_string(first) +
@@ -172,6 +218,7 @@ std::string Form(bool sqlite, int first, int last) {
 std::string Listing(bool sqlite, int year, int month) {
     char a[16], b[16];
     int last = month == 2 ? 28 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
+    if (!sqlite) return OursListing(year, month, last);
     if (sqlite) {
         std::snprintf(a, sizeof a, "%04d%02d01", year, month);
         std::snprintf(b, sizeof b, "%04d%02d%02d", year, month, last);
@@ -190,8 +237,8 @@ std::string Listing(bool sqlite, int year, int month) {
 }
 
 std::string Instalments(bool sqlite, int no_reg) {
-    std::string sel = sqlite ? "SER.NO_REG = " + std::to_string(no_reg)
-                             : "CAST(SER.NO_REG AS SQL_FLOAT) = " + std::to_string(no_reg);
+    if (!sqlite) return zv::SqlDuplicatasLaser(no_reg);
+    std::string sel = "SER.NO_REG = " + std::to_string(no_reg);
     return "select SER.NO_REG NO_REG, numero_doc, dt_venc, valor from sinfserv ser "
            "inner join sirbmov rbm on ser.no_reg = rbm.no_reg and rbm.tipo_reg = 16 where " + sel;
 }
@@ -210,32 +257,45 @@ double CpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Alternates the two engines over the same statements, `rounds` times.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Alternates the two engines over the same statements, `rounds` times;
+// each figure is the median over the rounds of the mean per statement.
 Timing Measure(const std::string& folder, sqlite3* db, int rounds,
                const std::function<std::string(bool, int)>& make, int count) {
     Timing t;
+    std::vector<double> ours_ms, sqlite_ms, ours_cpu, sqlite_cpu;
     for (int r = 0; r < rounds; ++r) {
+        Timing round;
         for (int i = 0; i < count; ++i) {
+            const std::string ours_sql = make(false, i), their_sql = make(true, i);
             double ca = CpuMs();
             auto a = Clock::now();
-            size_t ours = RunOurs(folder, make(false, i));
+            size_t ours = RunOurs(folder, ours_sql);
             auto b = Clock::now();
             double cb = CpuMs();
-            size_t theirs = RunSqlite(db, make(true, i));
+            size_t theirs = RunSqlite(db, their_sql);
             auto c = Clock::now();
             double cc = CpuMs();
-            t.ours_cpu_ms += cb - ca;
-            t.sqlite_cpu_ms += cc - cb;
-            if (ours != theirs) Die("linhas diferentes: " + std::to_string(ours) + " x " + std::to_string(theirs) + " em " + make(false, i));
+            round.ours_cpu_ms += cb - ca;
+            round.sqlite_cpu_ms += cc - cb;
+            if (ours != theirs) Die("linhas diferentes: " + std::to_string(ours) + " x " + std::to_string(theirs) + " em " + ours_sql);
             t.rows += ours;
-            t.ours_ms += std::chrono::duration<double, std::milli>(b - a).count();
-            t.sqlite_ms += std::chrono::duration<double, std::milli>(c - b).count();
+            round.ours_ms += std::chrono::duration<double, std::milli>(b - a).count();
+            round.sqlite_ms += std::chrono::duration<double, std::milli>(c - b).count();
         }
+        ours_ms.push_back(round.ours_ms / count);
+        sqlite_ms.push_back(round.sqlite_ms / count);
+        ours_cpu.push_back(round.ours_cpu_ms / count);
+        sqlite_cpu.push_back(round.sqlite_cpu_ms / count);
     }
-    t.ours_ms /= double(rounds * count);
-    t.sqlite_ms /= double(rounds * count);
-    t.ours_cpu_ms /= double(rounds * count);
-    t.sqlite_cpu_ms /= double(rounds * count);
+    t.ours_ms = Median(ours_ms);
+    t.sqlite_ms = Median(sqlite_ms);
+    t.ours_cpu_ms = Median(ours_cpu);
+    t.sqlite_cpu_ms = Median(sqlite_cpu);
     t.rows /= size_t(rounds * count);
     return t;
 }
@@ -243,7 +303,7 @@ Timing Measure(const std::string& folder, sqlite3* db, int rounds,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) Die("uso: sql_bench PASTA [BANCO.sqlite]");
+    if (argc < 2) Die("uso: sql_bench PASTA [BANCO.sqlite] [RODADAS]");
     std::string folder = argv[1];
     std::string dbpath = argc > 2 ? argv[2] : "/tmp/zv_sql_bench_v2.sqlite";
     sqlite3* db = OpenSqlite(folder, dbpath);
@@ -254,19 +314,20 @@ int main(int argc, char** argv) {
     RunOurs(folder, Listing(false, 2025, 1));
     RunSqlite(db, Listing(true, 2025, 1));
 
-    struct Row { const char* name; Timing t; };
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    struct Row { const char* name; const char* key; Timing t; };
     std::vector<Row> out;
-    out.push_back({"RPS laser (1 registro)", Measure(folder, db, 3, [n](bool s, int i) {
+    out.push_back({"RPS laser (1 registro)", "laser", Measure(folder, db, rounds, [n](bool s, int i) {
                        return Laser(s, 1 + int((uint64_t(i) * 7919u) % uint64_t(n)));
                    }, 200)});
-    out.push_back({"formulário contínuo (50 registros)", Measure(folder, db, 3, [n](bool s, int i) {
+    out.push_back({"formulário contínuo (50 registros)", "continuo", Measure(folder, db, rounds, [n](bool s, int i) {
                        int first = 1 + int((uint64_t(i) * 104729u) % uint64_t(std::max(1, n - 50)));
                        return Form(s, first, first + 49);
                    }, 20)});
-    out.push_back({"parcelas (1 RPS)", Measure(folder, db, 3, [n](bool s, int i) {
+    out.push_back({"parcelas (1 RPS)", "parcelas", Measure(folder, db, rounds, [n](bool s, int i) {
                        return Instalments(s, 1 + int((uint64_t(i) * 7919u) % uint64_t(n)));
                    }, 200)});
-    out.push_back({"listagem (1 mês)", Measure(folder, db, 3, [](bool s, int i) {
+    out.push_back({"listagem (1 mês)", "listagem", Measure(folder, db, rounds, [](bool s, int i) {
                        return Listing(s, 2025, 1 + i % 12);
                    }, 6)});
     std::printf("%-36s %7s %10s %10s %7s %10s %10s %7s\n", "instrução", "linhas", "nosso", "SQLite",
@@ -275,7 +336,9 @@ int main(int argc, char** argv) {
         std::printf("%-36s %7zu %10.3f %10.3f %7.2f %10.3f %10.3f %7.2f\n", r.name, r.t.rows, r.t.ours_ms,
                     r.t.sqlite_ms, r.t.ours_ms / r.t.sqlite_ms, r.t.ours_cpu_ms, r.t.sqlite_cpu_ms,
                     r.t.ours_cpu_ms / r.t.sqlite_cpu_ms);
-    std::printf("(milissegundos por instrução; tempo decorrido e tempo de CPU da thread)\n");
+    std::printf("(milissegundos por instrução; tempo decorrido e tempo de CPU da thread; medianas de %d rodadas)\n",
+                rounds);
+    for (const Row& r : out) std::printf("medida sql-%s %.4f %.4f\n", r.key, r.t.ours_ms, r.t.sqlite_ms);
     sqlite3_close(db);
     return 0;
 }

@@ -16,7 +16,8 @@ bool ParseCount(const std::string& text, uint64_t* out) {
 }  // namespace
 
 std::string DemoUsage() {
-    return "Uso: zaverovod-demo PASTA [--rps N] [--semente S]\n"
+    return "Uso: zaverovod-demo PASTA [--rps N] [--semente S] [--clientes N] [--itens N]\n"
+           "                     [--historico N]\n"
            "\n"
            "Grava em PASTA uma empresa de demonstração completa (reformadora de pneus):\n"
            "cadastros, RPS com itens, movimento de estoque, contas a receber, faturas e\n"
@@ -31,6 +32,12 @@ std::string DemoUsage() {
            "                quase 1 milhão de movimentos.\n"
            "  --semente S   semente dos dados (padrão 1). A mesma semente e o mesmo\n"
            "                número de RPS geram sempre os mesmos arquivos.\n"
+           "  --clientes N  número de clientes, em vez do que o número de RPS dá\n"
+           "                (de " + std::to_string(kMinDemoCustomers) + " a " + std::to_string(kMaxDemoCustomers) + ").\n"
+           "  --itens N     número de itens (de " + std::to_string(kMinDemoItems) + " a " + std::to_string(kMaxDemoItems) + ").\n"
+           "  --historico N movimentos de estoque que não são de RPS desta pasta (compras,\n"
+           "                ajustes, RPS antigas), em vez de cerca de 2 por RPS; os\n"
+           "                movimentos das RPS (um por item de RPS) vêm além destes.\n"
            "  --ajuda, -h   mostra este texto.\n";
 }
 
@@ -42,6 +49,27 @@ Status ParseDemoArgs(const std::vector<std::string>& args, DemoOptions* options,
         if (a == "--help" || a == "--ajuda" || a == "-h") {
             *help = true;
             return Status::OK();
+        }
+        if (a == "--clientes" || a == "--itens" || a == "--historico") {
+            if (i + 1 == args.size()) return Status::InvalidArgument("Falta o valor de " + a);
+            const std::string& v = args[++i];
+            uint64_t n = 0;
+            if (!ParseCount(v, &n))
+                return Status::InvalidArgument("Valor inválido para " + a + ": " + v);
+            const uint64_t lo = a == "--clientes" ? kMinDemoCustomers : a == "--itens" ? kMinDemoItems : 1;
+            const uint64_t hi = a == "--clientes" ? kMaxDemoCustomers
+                                : a == "--itens"  ? kMaxDemoItems
+                                                  : kMaxDemoHistory;
+            if (n < lo || n > hi)
+                return Status::InvalidArgument("O valor de " + a + " deve estar entre " + std::to_string(lo) +
+                                               " e " + std::to_string(hi));
+            if (a == "--clientes")
+                options->customers = static_cast<uint32_t>(n);
+            else if (a == "--itens")
+                options->items = static_cast<uint32_t>(n);
+            else
+                options->history_movements = n;
+            continue;
         }
         if (a == "--rps" || a == "--semente") {
             if (i + 1 == args.size()) return Status::InvalidArgument("Falta o valor de " + a);

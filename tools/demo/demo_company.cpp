@@ -30,6 +30,14 @@ DemoScale ScaleFor(uint64_t rps) {
     return s;
 }
 
+DemoScale ScaleForOptions(const DemoOptions& options) {
+    DemoScale s = ScaleFor(options.rps);
+    if (options.customers) s.customers = options.customers;
+    if (options.items) s.items = options.items;
+    if (options.history_movements) s.history_movements = options.history_movements;
+    return s;
+}
+
 Date DemoLastDay() { return Date::FromYmd(2026, 3, 31); }
 
 Status PrepareDemoFolder(const std::string& folder) {
@@ -66,7 +74,7 @@ namespace {
 class Generator {
 public:
     Generator(const DemoOptions& options, DemoReport* report)
-        : options_(options), report_(report), scale_(ScaleFor(options.rps)) {
+        : options_(options), report_(report), scale_(ScaleForOptions(options)) {
         report_->scale = scale_;
         report_->tables.clear();
     }

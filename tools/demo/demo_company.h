@@ -24,6 +24,12 @@ struct DemoOptions {
     std::string folder;  // created when missing
     uint64_t rps = 50;
     uint64_t seed = 1;
+    // Sizes that replace the ones ScaleFor(rps) derives; 0 keeps the
+    // derived size. customers and items are bounded by their five-character
+    // codes (kMaxDemoCustomers, kMaxDemoItems).
+    uint32_t customers = 0;
+    uint32_t items = 0;
+    uint64_t history_movements = 0;  // MOVIM rows of no RPS in this folder
     // Called after each table is written and closed, with its schema and
     // path; this is where the table's index files are to be built. A
     // failure stops the generation and is returned as it is.
@@ -40,6 +46,12 @@ struct DemoReport {
 Date DemoLastDay();
 
 inline constexpr uint64_t kMaxDemoRps = 5000000;
+inline constexpr uint32_t kMinDemoCustomers = 20, kMaxDemoCustomers = 99000;
+inline constexpr uint32_t kMinDemoItems = 16, kMaxDemoItems = 30000;
+inline constexpr uint64_t kMaxDemoHistory = 50000000;
+
+// ScaleFor(options.rps) with the sizes the options set instead.
+DemoScale ScaleForOptions(const DemoOptions& options);
 
 // Creates `folder` when it does not exist. InvalidArgument, touching
 // nothing, when it is not a folder or already holds DBF tables (of any

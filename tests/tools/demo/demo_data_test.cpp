@@ -468,5 +468,31 @@ TEST(DemoSmallTest, OneRpsMakesACompleteCompany) {
     EXPECT_EQ(count["MOVIM"], count["SISERNSV"] + report.scale.history_movements);
 }
 
+TEST(DemoSizeOptionsTest, SetSizesReachTheTablesAndUnsetOnesKeepTheDerivedScale) {
+    DemoOptions plain;
+    plain.rps = 200000;
+    const DemoScale derived = ScaleFor(200000), same = ScaleForOptions(plain);
+    EXPECT_EQ(same.customers, derived.customers);
+    EXPECT_EQ(same.items, derived.items);
+    EXPECT_EQ(same.history_movements, derived.history_movements);
+
+    TempDir dir;
+    DemoOptions o;
+    o.folder = dir.str();
+    o.rps = 40;
+    o.customers = 37;
+    o.items = 23;
+    o.history_movements = 211;
+    DemoReport report;
+    ASSERT_TRUE(GenerateDemoCompany(o, &report).ok());
+    std::map<std::string, uint64_t> count(report.tables.begin(), report.tables.end());
+    EXPECT_EQ(report.scale.customers, 37u);
+    EXPECT_EQ(report.scale.history_movements, 211u);
+    EXPECT_EQ(count["CLIENTES"], 37u);
+    EXPECT_EQ(count["ITEM"], 23u);
+    EXPECT_EQ(count["SINFSERV"], 40u);
+    EXPECT_EQ(count["MOVIM"], count["SISERNSV"] + 211u);
+}
+
 }  // namespace
 }  // namespace zv::test

@@ -182,6 +182,8 @@ TEST(DemoCliTest, ParsesOptionsAndRejectsBadOnes) {
         bool ok;
         uint64_t rps, seed;
         const char* folder;
+        uint32_t customers = 0, items = 0;
+        uint64_t history = 0;
     };
     const Case cases[] = {
         {{"/tmp/x"}, true, 50, 1, "/tmp/x"},
@@ -196,6 +198,16 @@ TEST(DemoCliTest, ParsesOptionsAndRejectsBadOnes) {
         {{"/tmp/x", "--rps", "99999999"}, false, 0, 0, ""},
         {{"/tmp/x", "--linhas", "3"}, false, 0, 0, ""},
         {{"/tmp/x", "/tmp/y"}, false, 0, 0, ""},
+        {{"/tmp/x", "--clientes", "50000", "--itens", "5000", "--historico", "400927"},
+         true, 50, 1, "/tmp/x", 50000, 5000, 400927},
+        {{"/tmp/x", "--clientes", "20", "--itens", "30000"}, true, 50, 1, "/tmp/x", 20, 30000, 0},
+        {{"/tmp/x", "--clientes", "19"}, false, 0, 0, ""},
+        {{"/tmp/x", "--clientes", "99001"}, false, 0, 0, ""},
+        {{"/tmp/x", "--itens", "15"}, false, 0, 0, ""},
+        {{"/tmp/x", "--itens", "30001"}, false, 0, 0, ""},
+        {{"/tmp/x", "--historico", "0"}, false, 0, 0, ""},
+        {{"/tmp/x", "--historico"}, false, 0, 0, ""},
+        {{"/tmp/x", "--itens", "1e3"}, false, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -212,6 +224,9 @@ TEST(DemoCliTest, ParsesOptionsAndRejectsBadOnes) {
         EXPECT_EQ(o.rps, c.rps);
         EXPECT_EQ(o.seed, c.seed);
         EXPECT_EQ(o.folder, c.folder);
+        EXPECT_EQ(o.customers, c.customers);
+        EXPECT_EQ(o.items, c.items);
+        EXPECT_EQ(o.history_movements, c.history);
     }
     for (const char* h : {"--help", "--ajuda", "-h"}) {
         DemoOptions o;
