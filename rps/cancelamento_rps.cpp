@@ -124,14 +124,22 @@ Status CancelamentoRps::apagaRegistro(const std::string& no_reg, bool* encontrad
     if (!achou) return Status::OK();
     if (encontrada) *encontrada = true;
 
+    // The RPS's record is held from here to its post: when another program
+    // holds it, the lock error comes before any related record is touched,
+    // and no other cancellation or confirm of this RPS runs meanwhile.
+    ZV_RETURN_IF_ERROR(notas->Edit());
     std::string tiponf;
-    ZV_RETURN_IF_ERROR(LeTipoNF(ctx_.pasta, &tiponf));
-    if (tiponf != kTipoNfMantemCanceladas) ZV_RETURN_IF_ERROR(deletaGeral(TabelaRelacionada::kSisernsv, numero));
-    ZV_RETURN_IF_ERROR(deletaGeral(TabelaRelacionada::kMovim, numero));
-    ZV_RETURN_IF_ERROR(deletaGeral(TabelaRelacionada::kSirbmov, numero));
-    ZV_RETURN_IF_ERROR(deletaGeral(TabelaRelacionada::kCobranca, numero));
-
-    ZV_RETURN_IF_ERROR(PostaCampo(notas.get(), "NF_CAN", Value::Text("S")));
+    Status s = LeTipoNF(ctx_.pasta, &tiponf);
+    if (s.ok() && tiponf != kTipoNfMantemCanceladas) s = deletaGeral(TabelaRelacionada::kSisernsv, numero);
+    if (s.ok()) s = deletaGeral(TabelaRelacionada::kMovim, numero);
+    if (s.ok()) s = deletaGeral(TabelaRelacionada::kSirbmov, numero);
+    if (s.ok()) s = deletaGeral(TabelaRelacionada::kCobranca, numero);
+    if (s.ok()) s = notas->SetText("NF_CAN", "S");
+    if (s.ok()) s = notas->Post();
+    if (!s.ok()) {
+        notas->Cancel();
+        return s;
+    }
     notas.reset();
     return estoque_->IBDSinfServAfterPost(numero);
 }

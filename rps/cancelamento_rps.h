@@ -71,6 +71,9 @@ public:
     // records, as listed above. *encontrada (may be null) tells whether
     // SINFSERV holds it; when it does not, nothing is changed and OK is
     // returned. Used without a guard of its own by the line editor.
+    // The SINFSERV record is locked before anything else is written: when
+    // another program holds it, the lock error is returned and nothing is
+    // changed.
     Status apagaRegistro(const std::string& no_reg, bool* encontrada = nullptr);
 
     // Deletes the records of RPS `no_reg` in one table (see above).

@@ -266,10 +266,20 @@ Status LinhasServicoRps::btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe
         painel_ = Painel::kFechado;
     }
 
+    // The RPS's record is held before any line is written: when another
+    // program holds it, the lock error is returned, nothing is written and
+    // the changes stay pending.
+    std::unique_ptr<Table> notas;
+    ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, "SINFSERV", {"NO_REG", "VR_DESC", "VRTOTAL_NF"}, &notas));
+    bool achou = false;
+    ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(no_reg_), &achou));
+    if (achou) ZV_RETURN_IF_ERROR(notas->Edit());
+
     sql::ApplyReport relatorio;
     linhas_->ApplyUpdates(&relatorio);
     linhas_->First();
     if (!relatorio.failures.empty()) {
+        notas->Cancel();
         std::string texto =
             "Não foi possível gravar estas alterações dos serviços; o total da RPS não foi gravado e "
             "elas continuam pendentes:";
@@ -283,40 +293,37 @@ Status LinhasServicoRps::btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe
     const std::string numero = NumeroRegistro(no_reg_);
     double soma = 0;
     size_t quantas = 0;
+    Status s;
     {
         std::unique_ptr<Table> sisernsv;
-        ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, "SISERNSV", {"NO_REG", "VR_TOTAL"}, &sisernsv));
-        ZV_RETURN_IF_ERROR(sisernsv->SetFilter("NO_REG=" + numero));
-        ZV_RETURN_IF_ERROR(sisernsv->SetFiltered(true));
-        ZV_RETURN_IF_ERROR(sisernsv->First());
-        while (!sisernsv->Eof()) {
+        s = AbreTabelaRps(ctx_.pasta, "SISERNSV", {"NO_REG", "VR_TOTAL"}, &sisernsv);
+        if (s.ok()) s = sisernsv->SetFilter("NO_REG=" + numero);
+        if (s.ok()) s = sisernsv->SetFiltered(true);
+        if (s.ok()) s = sisernsv->First();
+        while (s.ok() && !sisernsv->Eof()) {
             double v = 0;
-            ZV_RETURN_IF_ERROR(sisernsv->GetNumber("VR_TOTAL", &v));
+            s = sisernsv->GetNumber("VR_TOTAL", &v);
             soma += v;
             ++quantas;
-            ZV_RETURN_IF_ERROR(sisernsv->Next());
+            if (s.ok()) s = sisernsv->Next();
         }
     }
-    if (quantas > 0) {
-        std::unique_ptr<Table> notas;
-        ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, "SINFSERV", {"NO_REG", "VR_DESC", "VRTOTAL_NF"}, &notas));
-        bool achou = false;
-        ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(no_reg_), &achou));
-        if (achou) {
-            std::string desc_texto;
-            double vr_desc = 0;
-            ZV_RETURN_IF_ERROR(notas->GetText("VR_DESC", &desc_texto));
-            if (!desc_texto.empty()) ZV_RETURN_IF_ERROR(notas->GetNumber("VR_DESC", &vr_desc));
-            ZV_RETURN_IF_ERROR(notas->Edit());
-            Status s = notas->SetNumber("VRTOTAL_NF", soma - vr_desc);
-            if (s.ok()) s = notas->Post();
-            if (!s.ok()) {
-                notas->Cancel();
-                return s;
-            }
-            notas.reset();
-            ZV_RETURN_IF_ERROR(estoque_->IBDSinfServAfterPost(no_reg_));
+    if (s.ok() && quantas > 0 && achou) {
+        std::string desc_texto;
+        double vr_desc = 0;
+        s = notas->GetText("VR_DESC", &desc_texto);
+        if (s.ok() && !desc_texto.empty()) s = notas->GetNumber("VR_DESC", &vr_desc);
+        if (s.ok()) s = notas->SetNumber("VRTOTAL_NF", soma - vr_desc);
+        if (s.ok()) s = notas->Post();
+        if (!s.ok()) {
+            notas->Cancel();
+            return s;
         }
+        notas.reset();
+        ZV_RETURN_IF_ERROR(estoque_->IBDSinfServAfterPost(no_reg_));
+    } else {
+        notas->Cancel();
+        ZV_RETURN_IF_ERROR(s);
     }
     ctx_.estado->alterado = false;
     *acao = AcaoDetalhe::kFechaDetalhe;

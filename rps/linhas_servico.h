@@ -123,7 +123,9 @@ public:
     // shown and nothing else happens (kPermanece). Otherwise the RPS's
     // VRTOTAL_NF is saved and its movements rewritten; the changed flag is
     // cleared. A table error while saving the total is returned (the
-    // detail stays open).
+    // detail stays open). The RPS's SINFSERV record is locked before any
+    // line is written, so when another program holds it the lock error is
+    // returned with nothing written and the changes still pending.
     Status btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe* acao);
     // btnSairClick: with the changed flag set asks "Deseja gravar o
     // registro ?": Yes confirms, No discards every pending change.

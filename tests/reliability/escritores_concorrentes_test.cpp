@@ -1,0 +1,197 @@
+// Several processes writing one company folder at once: appends to MOVIM
+// with its five index files, and a record or header held by another
+// process.
+//
+// ZAVEROVOD_ESTRESSE_REGISTROS sets the appends per process (default 5000).
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "data/table/catalog.h"
+#include "data/table/table.h"
+#include "tests/reliability/processo.h"
+#include "tests/reliability/verificacao.h"
+#include "tests/testutil.h"
+#include "tools/dbf/commands.h"
+#include "tools/estresse/movimento_estresse.h"
+
+namespace zv::test {
+namespace {
+
+constexpr uint32_t kMovimNoFixture = 5892;
+
+std::unique_ptr<Table> AbreMovim(const std::string& pasta) {
+    TableOptions o;
+    o.index_files = IndexFilesFor("MOVIM");
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(pasta, "MOVIM", o, &t);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return t;
+}
+
+TEST(ConcurrentWritersTest, FourProcessesAppendingToMovimKeepEveryRecordAndKey) {
+    const int por_processo = NumeroDoAmbiente("ZAVEROVOD_ESTRESSE_REGISTROS", 5000);
+    TempDir dir;
+    dir.CopyAllFixtures();
+    std::vector<std::unique_ptr<Processo>> trabalhadores;
+    for (char marca : {'A', 'B', 'C', 'D'})
+        trabalhadores.push_back(std::make_unique<Processo>(
+            std::vector<std::string>{"incluir", dir.str(), std::to_string(por_processo), std::string(1, marca)}));
+
+    // recno -> (mark, serial) as each worker reported it.
+    std::map<uint32_t, std::pair<char, uint32_t>> gravados;
+    for (size_t w = 0; w < trabalhadores.size(); ++w) {
+        const char marca = static_cast<char>('A' + w);
+        ASSERT_TRUE(trabalhadores[w]->iniciado());
+        int relatados = 0;
+        for (const std::string& linha : trabalhadores[w]->LeTudo()) {
+            std::istringstream in(linha);
+            std::string ok, op;
+            uint32_t recno = 0, serial = 0;
+            in >> ok >> op >> recno >> serial;
+            ASSERT_EQ(ok + op, "okinc") << linha;
+            ASSERT_TRUE(gravados.emplace(recno, std::make_pair(marca, serial)).second)
+                << "registro " << recno << " relatado duas vezes";
+            ++relatados;
+        }
+        EXPECT_EQ(trabalhadores[w]->Espera(), 0) << "trabalhador " << marca;
+        EXPECT_EQ(relatados, por_processo) << "trabalhador " << marca;
+    }
+
+    auto t = AbreMovim(dir.str());
+    ASSERT_TRUE(t);
+    uint32_t total = 0;
+    ASSERT_TRUE(t->PhysicalRecordCount(&total).ok());
+    EXPECT_EQ(total, kMovimNoFixture + 4u * static_cast<uint32_t>(por_processo));
+    uint64_t sobra = 0;
+    ASSERT_TRUE(BytesAposRegistros(t.get(), &sobra).ok());
+    EXPECT_EQ(sobra, 1u);  // only the end-of-file mark
+    for (const auto& [recno, quem] : gravados) {
+        ASSERT_GT(recno, kMovimNoFixture);
+        ASSERT_TRUE(t->Go(recno).ok()) << recno;
+        bool igual = false;
+        std::string diferenca;
+        ASSERT_TRUE(estresse::ConfereMovimento(t.get(), quem.first, quem.second, 0, &igual, &diferenca).ok());
+        ASSERT_TRUE(igual) << "registro " << recno << ": " << diferenca;
+    }
+    Status s = t->indexes()->Verify(t->dbf());
+    EXPECT_TRUE(s.ok()) << s.message();
+    s = ConfereBuscas(t.get());
+    EXPECT_TRUE(s.ok()) << s.message();
+}
+
+// Every file of a folder, by name.
+std::map<std::string, std::string> Arquivos(const TempDir& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        out[e.path().filename().string()] = ReadFile(e.path());
+    return out;
+}
+
+// Starts a worker that holds record `recno` of `tabela` (0: its header)
+// and waits until it says so.
+std::unique_ptr<Processo> Trava(const TempDir& dir, const std::string& tabela, uint32_t recno) {
+    auto p = std::make_unique<Processo>(
+        std::vector<std::string>{"travar", dir.str(), tabela, std::to_string(recno)});
+    std::string linha;
+    EXPECT_TRUE(p->LeLinha(&linha) && linha == "travado");
+    return p;
+}
+
+uint32_t RegistroDaRps(const std::string& pasta, double no_reg) {
+    std::unique_ptr<Table> t;
+    EXPECT_TRUE(Table::Open(pasta, "SINFSERV", TableOptions(), &t).ok());
+    bool achou = false;
+    EXPECT_TRUE(t->Locate("NO_REG", Value::Number(no_reg), &achou).ok());
+    EXPECT_TRUE(achou);
+    return t->RecNo();
+}
+
+// A change to a record or a table that another process holds waits the
+// configured time, then fails with a Portuguese message, and not a byte of
+// the folder changes; once the other process lets go the same change
+// goes through.
+TEST(ConcurrentWritersTest, HeldRecordOrHeaderIsWaitedForThenReportedWithNothingWritten) {
+    TempDir dir;
+    dir.CopyAllFixtures();
+    struct Caso {
+        const char* nome;
+        const char* tabela;
+        uint32_t alvo;   // the record the change starts from
+        bool cabecalho;  // the header lock (appends) rather than the record's
+        const char* mensagem;
+        std::function<Status(Table*)> muda;
+    };
+    const Caso casos[] = {
+        {"edit", "MOVIM", 100, false, "está em uso por outro usuário",
+         [](Table* t) {
+             Status s = t->Edit();
+             if (s.ok()) s = t->SetText("CODITM_MOV", "   77");
+             return s.ok() ? t->Post() : s;
+         }},
+        {"delete", "MOVIM", 101, false, "está em uso por outro usuário", [](Table* t) { return t->Delete(); }},
+        {"append", "MOVIM", 102, true, "está sendo alterada por outro usuário",
+         [](Table* t) {
+             Status s = t->Append();
+             if (s.ok()) s = estresse::PreencheMovimento(t, 'Z', 1, 0);
+             return s.ok() ? t->Post() : s;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const uint32_t alvo = c.alvo;
+        TableOptions o;
+        o.index_files = IndexFilesFor(c.tabela);
+        o.lock_wait_ms = 200;
+        std::unique_ptr<Table> t;
+        ASSERT_TRUE(Table::Open(dir.str(), c.tabela, o, &t).ok());
+        ASSERT_TRUE(t->Go(alvo).ok());
+        const auto antes = Arquivos(dir);
+        auto outro = Trava(dir, c.tabela, c.cabecalho ? 0 : alvo);
+        Status s = c.muda(t.get());
+        ASSERT_TRUE(s.IsLocked()) << s.message();
+        EXPECT_NE(s.message().find(c.mensagem), std::string::npos) << s.message();
+        EXPECT_TRUE(Arquivos(dir) == antes);
+        // The pending change is kept: posting again after the other
+        // process let go writes it.
+        outro->FechaEntrada();
+        EXPECT_EQ(outro->Espera(), 0);
+        s = t->state() == Table::State::kBrowse ? c.muda(t.get()) : t->Post();
+        EXPECT_TRUE(s.ok()) << s.message();
+        EXPECT_FALSE(Arquivos(dir) == antes);
+    }
+    std::ostringstream relatorio;
+    Status s = VerifyIndexes(dir.str(), "MOVIM", relatorio);
+    EXPECT_TRUE(s.ok()) << relatorio.str();
+}
+
+// The same for the RPS operations: an RPS whose SINFSERV record another
+// program holds is neither cancelled nor adjusted in part.
+TEST(ConcurrentWritersTest, RpsHeldByAnotherProgramIsNeitherCancelledNorAdjustedInPart) {
+    for (const char* operacao : {"cancelar", "ajustar"}) {
+        SCOPED_TRACE(operacao);
+        TempDir dir;
+        dir.CopyAllFixtures();
+        const auto antes = Arquivos(dir);
+        auto outro = Trava(dir, "SINFSERV", RegistroDaRps(dir.str(), 1));
+        Processo p({operacao, dir.str(), "1"}, {"ZAVEROVOD_ESPERA_TRAVA=200"});
+        const auto& linhas = p.LeTudo();
+        EXPECT_EQ(p.Espera(), 1);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_EQ(linhas[0].rfind("falhou 1: ", 0), 0u) << linhas[0];
+        EXPECT_NE(linhas[0].find("está em uso por outro usuário"), std::string::npos) << linhas[0];
+        EXPECT_TRUE(Arquivos(dir) == antes);
+        outro->FechaEntrada();
+        outro->Espera();
+    }
+}
+
+}  // namespace
+}  // namespace zv::test
+#endif

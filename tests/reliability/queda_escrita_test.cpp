@@ -1,0 +1,183 @@
+// A writer killed (SIGKILL) at a random moment of its appends, edits and
+// key moves, round after round on the same MOVIM. After each kill: the
+// table opens; every change whose post had returned is there, intact; the
+// fixture's own records are untouched; the header's count covers whole
+// records and at most one uncounted record follows; the index verifier
+// passes, or reports the damage and "reindexar" repairs it.
+//
+// ZAVEROVOD_QUEDAS sets the number of kills (default 25; the full run is
+// 100), ZAVEROVOD_QUEDAS_SEMENTE the random seed (printed at the start).
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "data/table/catalog.h"
+#include "data/table/table.h"
+#include "tests/reliability/processo.h"
+#include "tests/reliability/verificacao.h"
+#include "tests/testutil.h"
+#include "tools/dbf/commands.h"
+#include "tools/estresse/movimento_estresse.h"
+
+namespace zv::test {
+namespace {
+
+constexpr uint32_t kMovimNoFixture = 5892;
+
+// What a record written by the worker must hold.
+struct Esperado {
+    char marca = 'A';
+    uint32_t serial = 0;
+    uint32_t versao = 0;
+    bool excluido = false;
+};
+
+// The change the worker announced and had not finished when it died.
+struct EmCurso {
+    std::string op;  // "inc", "alt", "exc"
+    uint32_t recno = 0;
+    uint32_t serial = 0;
+    uint32_t versao = 0;
+};
+
+// Applies the worker's report to `esperados`; returns the change in
+// progress at the kill, if any.
+std::optional<EmCurso> LeRelatorio(const std::vector<std::string>& linhas, char marca,
+                                   std::map<uint32_t, Esperado>* esperados) {
+    std::optional<EmCurso> pendente;
+    for (const std::string& linha : linhas) {
+        std::istringstream in(linha);
+        std::string fase;
+        EmCurso c;
+        in >> fase >> c.op;
+        if (c.op == "inc" && fase == "vai")
+            in >> c.serial >> c.versao;
+        else
+            in >> c.recno >> c.serial >> c.versao;
+        if (fase == "vai") {
+            pendente = c;
+            continue;
+        }
+        pendente.reset();
+        if (c.op == "inc") (*esperados)[c.recno] = Esperado{marca, c.serial, 0, false};
+        if (c.op == "alt") (*esperados)[c.recno].versao = c.versao;
+        if (c.op == "exc") (*esperados)[c.recno].excluido = true;
+    }
+    return pendente;
+}
+
+bool Confere(Table* t, const Esperado& e, uint32_t versao, std::string* diferenca) {
+    bool igual = false;
+    Status s = estresse::ConfereMovimento(t, e.marca, e.serial, versao, &igual, diferenca);
+    if (!s.ok()) *diferenca = s.message();
+    return s.ok() && igual;
+}
+
+TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRepaired) {
+    const int quedas = NumeroDoAmbiente("ZAVEROVOD_QUEDAS", 25);
+    const unsigned semente =
+        static_cast<unsigned>(NumeroDoAmbiente("ZAVEROVOD_QUEDAS_SEMENTE", static_cast<int>(std::random_device()() % 100000 + 1)));
+    std::cout << "quedas: " << quedas << ", semente: " << semente << std::endl;
+    std::mt19937 sorte(semente);
+
+    TempDir dir;
+    dir.CopyAllFixtures();
+    const std::string original = ReadFile(FixtureDir() / "MOVIM.dbf");
+    std::map<uint32_t, Esperado> esperados;
+    int reparos = 0, sobras = 0, pendentes = 0;
+
+    for (int rodada = 0; rodada < quedas; ++rodada) {
+        SCOPED_TRACE("rodada " + std::to_string(rodada) + ", semente " + std::to_string(semente));
+        const char marca = static_cast<char>('A' + rodada % 26);
+        Processo p({"misto", dir.str(), "0", std::string(1, marca), std::to_string(sorte())});
+        ASSERT_TRUE(p.iniciado());
+        // Mostly kill once writing is under way; sometimes while it opens.
+        if (sorte() % 4 != 0) {
+            std::string primeira;
+            ASSERT_TRUE(p.LeLinha(&primeira)) << "o trabalhador terminou sem escrever";
+        }
+        usleep(sorte() % 30000);
+        p.Mata();
+        const std::optional<EmCurso> pendente = LeRelatorio(p.LeTudo(), marca, &esperados);
+        if (pendente) ++pendentes;
+
+        std::unique_ptr<Table> t;
+        Status s = Table::Open(dir.str(), "MOVIM", TableOptions(), &t);
+        ASSERT_TRUE(s.ok()) << s.message();
+        uint64_t sobra = 0;
+        s = BytesAposRegistros(t.get(), &sobra);
+        ASSERT_TRUE(s.ok()) << s.message();
+        // The end-of-file mark, or a whole record written and never
+        // counted, then its mark.
+        ASSERT_TRUE(sobra == 1 || sobra == t->dbf()->record_length() + 1u) << sobra;
+        if (sobra > 1) ++sobras;
+
+        // The fixture's records, byte for byte.
+        const uint32_t cabecalho = t->dbf()->header_length(), tamanho = t->dbf()->record_length();
+        const std::string agora = ReadFile(dir.path() / "MOVIM.dbf");
+        ASSERT_EQ(agora.compare(cabecalho, static_cast<size_t>(kMovimNoFixture) * tamanho, original, cabecalho,
+                                static_cast<size_t>(kMovimNoFixture) * tamanho),
+                  0);
+
+        uint32_t total = 0;
+        ASSERT_TRUE(t->PhysicalRecordCount(&total).ok());
+        for (uint32_t r = kMovimNoFixture + 1; r <= total; ++r) {
+            auto it = esperados.find(r);
+            // A record nobody reported: only the append in progress.
+            if (it == esperados.end()) {
+                ASSERT_TRUE(pendente && pendente->op == "inc" && r == total) << "registro " << r;
+                it = esperados.emplace(r, Esperado{marca, pendente->serial, 0, false}).first;
+            }
+            Esperado& e = it->second;
+            std::string diferenca;
+            std::vector<char> bytes(tamanho);
+            ASSERT_TRUE(t->dbf()->ReadRecord(r, bytes.data()).ok());
+            const bool apagado = bytes[0] == '*';
+            const bool em_curso = pendente && pendente->recno == r;
+            if (em_curso && pendente->op == "exc") {
+                e.excluido = apagado;
+            } else {
+                ASSERT_EQ(apagado, e.excluido) << "registro " << r;
+            }
+            if (apagado) continue;
+            ASSERT_TRUE(t->Go(r).ok()) << r;
+            if (em_curso && pendente->op == "alt") {
+                if (Confere(t.get(), e, pendente->versao, &diferenca))
+                    e.versao = pendente->versao;
+                else
+                    ASSERT_TRUE(Confere(t.get(), e, e.versao, &diferenca)) << "registro " << r << ": " << diferenca;
+            } else {
+                ASSERT_TRUE(Confere(t.get(), e, e.versao, &diferenca)) << "registro " << r << ": " << diferenca;
+            }
+        }
+        t.reset();
+
+        std::ostringstream relatorio;
+        s = VerifyIndexes(dir.str(), "MOVIM", relatorio);
+        if (!s.ok()) {
+            ++reparos;
+            std::cout << "rodada " << rodada << ": " << relatorio.str();
+            std::ostringstream feito;
+            s = ReindexCommand(dir.str(), "MOVIM", feito);
+            ASSERT_TRUE(s.ok()) << s.message();
+            std::ostringstream depois;
+            s = VerifyIndexes(dir.str(), "MOVIM", depois);
+            ASSERT_TRUE(s.ok()) << depois.str();
+        }
+    }
+    std::cout << quedas << " quedas; " << pendentes << " no meio de uma alteração; " << sobras
+              << " com registro não contado no fim; " << reparos << " índices reparados com reindexar"
+              << std::endl;
+}
+
+}  // namespace
+}  // namespace zv::test
+#endif
