@@ -405,6 +405,45 @@ Status CdxFile::ReadPage(uint32_t page, uint32_t from, const std::string& tag, c
     return Damaged("página " + HexNumber(page) + " muda a cada leitura", tag, from);
 }
 
+Status CdxFile::SeekCacheBegin(bool* usable) {
+    *usable = false;
+    if (lock_depth_ > 0) return Status::OK();
+    char b[4];
+    ZV_RETURN_IF_ERROR(file_->ReadExact(cdx::kHdrChangeCounter, 4, b));
+    const uint32_t counter = cdx::GetU32BE(b);
+    SeekCache& c = seek_cache_;
+    if (!c.valid || c.counter != counter || c.generation != generation_) {
+        c.roots.clear();
+        c.pages.clear();
+        c.counter = counter;
+        c.generation = generation_;
+        c.valid = true;
+    }
+    *usable = true;
+    return Status::OK();
+}
+
+Status CdxFile::SeekCacheRoot(uint32_t header, uint32_t* root) {
+    auto it = seek_cache_.roots.find(header);
+    if (it != seek_cache_.roots.end()) {
+        *root = it->second;
+        return Status::OK();
+    }
+    ZV_RETURN_IF_ERROR(ReadU32(header + cdx::kHdrRoot, root));
+    seek_cache_.roots.emplace(header, *root);
+    return Status::OK();
+}
+
+const char* CdxFile::SeekCachePage(uint32_t page) const {
+    auto it = seek_cache_.pages.find(page);
+    return it == seek_cache_.pages.end() ? nullptr : it->second.data();
+}
+
+void CdxFile::SeekCacheKeep(uint32_t page, const char* buf) {
+    if (seek_cache_.pages.size() >= kSeekCachePages) seek_cache_.pages.clear();
+    std::memcpy(seek_cache_.pages[page].data(), buf, kPageSize);
+}
+
 Status CdxFile::ReadNode(uint32_t page, uint32_t from, const std::string& tag, size_t key_length,
                          char pad, cdx::Node* node) {
     char buf[kPageSize];

@@ -10,10 +10,18 @@
 //     themselves when the caller does not hold it already, so the caller
 //     only needs BeginUpdate() to group several changes (the delete and
 //     insert of one key move, all tags of a record) under one lock.
-//   - There is no page cache: every read goes to the file, so what another
-//     program wrote under the lock is seen at once. Cursors keep one decoded
-//     leaf and re-seek after any change made through this handle or any
+//   - Leaves are always read from the file, so what another program wrote
+//     under the lock is seen at once. Cursors keep one decoded leaf and
+//     re-seek after any change made through this handle or any
 //     BeginUpdate() (which is when other programs' changes become stable).
+//   - Key seeks without the lock keep the interior pages and tag roots they
+//     read (SEEK CACHE). Every seek first reads the header's change counter
+//     and drops what it kept when the counter or this handle's generation
+//     moved, so a kept page is at worst one that a reader without the lock
+//     could have read at the start of its descent: a writer still inside
+//     its update (counter not yet incremented) is seen as by a slow reader,
+//     which the write ordering below already allows for (a leaf split is
+//     found through the right link). Under the lock nothing is kept or used.
 //   - EndUpdate() increments the change counter of the file header when
 //     pages were written, so engines that cache pages drop their caches.
 //
@@ -64,8 +72,10 @@
 // A CdxFile is not thread-safe; use one per thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,7 +242,27 @@ private:
     Status Damaged(const std::string& what, const std::string& tag, uint64_t page) const;
     Status ReadOnlyError() const;
 
+    // SEEK CACHE (see the top of this file). SeekCacheBegin() reads the
+    // change counter and drops the kept pages when it or generation_ moved;
+    // *usable is false under the lock (then nothing is kept or used).
+    Status SeekCacheBegin(bool* usable);
+    // The root pointer of the tag whose header is at `header`, kept.
+    Status SeekCacheRoot(uint32_t header, uint32_t* root);
+    // A kept interior page, or null.
+    const char* SeekCachePage(uint32_t page) const;
+    void SeekCacheKeep(uint32_t page, const char* buf);
+
+    struct SeekCache {
+        bool valid = false;
+        uint32_t counter = 0;
+        uint64_t generation = 0;
+        std::unordered_map<uint32_t, uint32_t> roots;  // tag header offset -> root page
+        std::unordered_map<uint32_t, std::array<char, 512>> pages;
+    };
+    static constexpr size_t kSeekCachePages = 4096;  // 2 MiB at most, then all dropped
+
     std::unique_ptr<File> file_;
+    SeekCache seek_cache_;
     int lock_depth_ = 0;
     bool dirty_ = false;       // pages written under the current lock
     uint64_t end_ = 0;         // end of the file, page-aligned, while locked

@@ -120,13 +120,25 @@ Status CdxTag::Descend(const std::string& key, uint32_t recno, std::vector<Step>
 }
 
 Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, Node* leaf) {
+    // Interior pages and the root pointer may come from the seek cache
+    // (cdx_file.h); the leaf is always read from the file.
+    bool cached = false;
+    ZV_RETURN_IF_ERROR(file_->SeekCacheBegin(&cached));
     uint32_t at = 0;
-    ZV_RETURN_IF_ERROR(ReadRoot(&at));
+    if (cached)
+        ZV_RETURN_IF_ERROR(file_->SeekCacheRoot(info_.header_offset, &at));
+    else
+        ZV_RETURN_IF_ERROR(ReadRoot(&at));
     uint32_t from = info_.header_offset;
     const size_t kl = info_.key_length;
-    char buf[kPageSize];
+    char own[kPageSize];
     for (size_t depth = 0; depth < kMaxDepth; ++depth) {
-        ZV_RETURN_IF_ERROR(file_->ReadPage(at, from, label_, buf));
+        const char* buf = cached ? file_->SeekCachePage(at) : nullptr;
+        const bool kept = buf != nullptr;
+        if (!kept) {
+            ZV_RETURN_IF_ERROR(file_->ReadPage(at, from, label_, own));
+            buf = own;
+        }
         const uint16_t attr = cdx::GetU16(buf);
         const size_t count = cdx::GetU16(buf + 2);
         if ((attr & cdx::kAttrLeaf) != 0 || attr > (cdx::kAttrRoot | cdx::kAttrLeaf) ||
@@ -138,6 +150,7 @@ Status CdxTag::FindLeaf(const std::string& key, uint32_t recno, uint32_t* page, 
             *page = at;
             return Status::OK();
         }
+        if (cached && !kept) file_->SeekCacheKeep(at, buf);
         // First entry >= (key, recno), else the last one.
         size_t lo = 0, hi = count - 1;
         while (lo < hi) {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/cdx/cdx_cursor.h"
 #include "data/dbf/field_codec.h"
 #include "data/dbf/field_text.h"
 #include "data/platform/path.h"
+#include "data/table/index_key.h"
 #include "data/util/cp1252.h"
 
 namespace zv {
@@ -130,6 +132,7 @@ bool Table::Visible(const char* rec, uint32_t recno) const {
 // Moves from `from` (inclusive) in the given direction to the first visible
 // record; past either end sets Eof/Bof and clears the position.
 Status Table::Seek(uint32_t from, bool forward) {
+    if (filtered_ && filter_ && filter_tag_ >= 0) return SeekIndexed(from, forward);
     const uint32_t reclen = dbf_->record_length();
     uint32_t r = from;
     for (;;) {
@@ -171,6 +174,121 @@ Status Table::Seek(uint32_t from, bool forward) {
             }
         }
     }
+}
+
+// --- Index use ----------------------------------------------------------
+//
+// A filter FIELD=number, alone or as the first operand of a chain of .AND.
+// (no .OR. anywhere), on a numeric field that an open tag keys exactly (key
+// expression FIELD, no FOR clause, not unique, ascending), can only be true
+// for records whose key in that tag is the number's. Navigation then asks
+// the tag for those record numbers at every move (so changes made since the
+// last move, by this program or another, are seen as a scan would see
+// them) and evaluates the whole filter on each, in physical order; Locate
+// on such a field does the same. Every writer keeps the tags current, so
+// the records visited are the ones a scan of the whole file would accept.
+
+int Table::TagKeyingField(const DbfField& field) const {
+    if (!indexes_ || (field.type != 'N' && field.type != 'F')) return -1;
+    const auto& tags = indexes_->tags();
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const CdxTagInfo& info = tags[i].info;
+        if (info.has_for || info.unique || info.descending || info.key_length != 8) continue;
+        if (UpperAscii(std::string(Trimmed(info.key_expr))) == field.name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Table::PlanFilter(const std::string& cp) {
+    filter_tag_ = -1;
+    filter_key_.clear();
+    if (!indexes_ || !filter_) return;
+    const std::string up = UpperAscii(cp);
+    if (up.find(".OR.") != std::string::npos) return;
+    size_t i = 0;
+    const size_t n = up.size();
+    auto spaces = [&] {
+        while (i < n && (up[i] == ' ' || up[i] == '\t')) ++i;
+    };
+    spaces();
+    const size_t name_at = i;
+    while (i < n && (std::isalnum(static_cast<unsigned char>(up[i])) || up[i] == '_')) ++i;
+    const std::string name = up.substr(name_at, i - name_at);
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return;
+    spaces();
+    if (i >= n || up[i] != '=') return;
+    ++i;
+    if (i < n && up[i] == '=') ++i;
+    spaces();
+    const size_t number_at = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(up[i]))) ++i;
+    if (i < n && up[i] == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(up[i + 1]))) {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(up[i]))) ++i;
+    }
+    double number = 0;
+    if (i == number_at || !ParseDbfNumber(std::string_view(up).substr(number_at, i - number_at), &number))
+        return;
+    spaces();
+    if (i < n && up.compare(i, 5, ".AND.") != 0) return;
+    const int field = FieldIndex(name);
+    if (field < 0) return;
+    const int tag = TagKeyingField(dbf_->fields()[static_cast<size_t>(field)]);
+    if (tag < 0) return;
+    filter_tag_ = tag;
+    filter_key_ = EncodeNumberKey(number);
+}
+
+Status Table::IndexCandidates(int tag, const std::string& key, std::vector<uint32_t>* out) {
+    out->clear();
+    CdxCursor cursor(indexes_->tags()[static_cast<size_t>(tag)].tag.get());
+    bool found = false;
+    ZV_RETURN_IF_ERROR(cursor.Seek(key, &found));
+    while (found && cursor.Valid() && cursor.key() == key) {
+        out->push_back(cursor.recno());
+        ZV_RETURN_IF_ERROR(cursor.Next());
+    }
+    std::sort(out->begin(), out->end());
+    return Status::OK();
+}
+
+Status Table::SeekIndexed(uint32_t from, bool forward) {
+    ZV_RETURN_IF_ERROR(IndexCandidates(filter_tag_, filter_key_, &candidates_));
+    const std::vector<uint32_t>& c = candidates_;
+    auto visit = [&](uint32_t r, bool* shown) -> Status {
+        *shown = false;
+        if (r == 0) return Status::OK();
+        if (r > dbf_->record_count()) {
+            // Appended by another program after our count was read.
+            ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+            if (r > dbf_->record_count()) return Status::OK();
+        }
+        const char* rec;
+        ZV_RETURN_IF_ERROR(LoadRecord(r, forward, &rec));
+        if (Visible(rec, r)) {
+            recno_ = r;
+            eof_ = bof_ = false;
+            *shown = true;
+        }
+        return Status::OK();
+    };
+    bool shown = false;
+    if (forward) {
+        for (auto it = std::lower_bound(c.begin(), c.end(), from); it != c.end(); ++it) {
+            ZV_RETURN_IF_ERROR(visit(*it, &shown));
+            if (shown) return Status::OK();
+        }
+        recno_ = 0;
+        eof_ = true;
+    } else {
+        for (auto it = std::upper_bound(c.begin(), c.end(), from); it != c.begin();) {
+            ZV_RETURN_IF_ERROR(visit(*--it, &shown));
+            if (shown) return Status::OK();
+        }
+        recno_ = 0;
+        bof_ = true;
+    }
+    return Status::OK();
 }
 
 Status Table::First() {
@@ -278,6 +396,39 @@ Status Table::Locate(std::string_view field, const Value& value, bool* found) {
     }
     uint32_t saved = recno_;
     bool saved_eof = eof_, saved_bof = bof_;
+    const int tag = value.kind() == Value::Kind::kNumber || value.kind() == Value::Kind::kText
+                        ? TagKeyingField(*f)
+                        : -1;
+    if (tag >= 0) {
+        // The tag names every record holding the number (see Index use).
+        Cancel();
+        InvalidateBlock();
+        ZV_RETURN_IF_ERROR(dbf_->RefreshRecordCount());
+        std::vector<uint32_t> candidates;
+        ZV_RETURN_IF_ERROR(IndexCandidates(tag, EncodeNumberKey(want_number), &candidates));
+        for (uint32_t r : candidates) {
+            if (r == 0 || r > dbf_->record_count()) continue;
+            const char* rec;
+            ZV_RETURN_IF_ERROR(LoadRecord(r, true, &rec));
+            double v = 0;
+            if (Visible(rec, r) && ParseDbfNumber(std::string_view(rec + f->offset, f->length), &v) &&
+                v == want_number) {
+                recno_ = r;
+                eof_ = bof_ = false;
+                *found = true;
+                return Status::OK();
+            }
+        }
+        *found = false;
+        recno_ = saved;
+        eof_ = saved_eof;
+        bof_ = saved_bof;
+        if (recno_ != 0) {
+            const char* rec;
+            ZV_RETURN_IF_ERROR(LoadRecord(recno_, true, &rec));
+        }
+        return Status::OK();
+    }
     ZV_RETURN_IF_ERROR(First());
     while (!eof_) {
         const char* rec = Current();
@@ -334,6 +485,7 @@ Status Table::SetFilter(const std::string& expression) {
     }
     filter_text_ = expression;
     filter_ = std::move(e);
+    PlanFilter(cp);
     if (filtered_) return First();
     return Status::OK();
 }

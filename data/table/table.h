@@ -159,6 +159,16 @@ private:
     Status LoadRecord(uint32_t recno, bool forward, const char** rec);
     bool Visible(const char* rec, uint32_t recno) const;
     Status Seek(uint32_t from, bool forward);
+    // Index use for equality on a numeric field (see table.cpp): the tag
+    // keying `field` exactly, or -1.
+    int TagKeyingField(const DbfField& field) const;
+    // The filter as FIELD=number [.AND. ...] with such a tag: sets
+    // filter_tag_ and filter_key_ (filter_tag_ -1 otherwise).
+    void PlanFilter(const std::string& cp1252);
+    // Record numbers under `key` in tag `tag`, ascending.
+    Status IndexCandidates(int tag, const std::string& key, std::vector<uint32_t>* out);
+    // Seek() through the filter's tag.
+    Status SeekIndexed(uint32_t from, bool forward);
     const char* Current() const;
     char* Writable(std::string_view field, const DbfField** f, Status* s);
     char* WritableOfType(std::string_view field, char type, const char* what, Status* s);
@@ -188,6 +198,9 @@ private:
     std::string filter_text_;
     std::unique_ptr<Expression> filter_;
     bool filtered_ = false;
+    int filter_tag_ = -1;     // tag giving the filter's candidate records, or -1
+    std::string filter_key_;  // their key in it
+    std::vector<uint32_t> candidates_;
 
     std::unordered_map<std::string, int> field_index_;  // upper-case name -> index
 };

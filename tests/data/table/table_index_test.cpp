@@ -214,3 +214,104 @@ TEST_F(TableIndexWriteTest, RandomAppendsEditsAndDeletesKeepEveryTagExact) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Records a filter shows, forward (First/Next) then backward (Last/Prior).
+std::vector<uint32_t> Shown(Table* t, const std::string& filter) {
+    std::vector<uint32_t> out;
+    EXPECT_TRUE(t->SetFilter(filter).ok()) << filter;
+    EXPECT_TRUE(t->SetFiltered(true).ok());
+    // Moves that fail end the walk; the lists then differ.
+    for (Status s = t->First(); s.ok() && !t->Eof(); s = t->Next()) out.push_back(t->RecNo());
+    out.push_back(0);
+    for (Status s = t->Last(); s.ok() && !t->Bof(); s = t->Prior()) out.push_back(t->RecNo());
+    EXPECT_TRUE(t->SetFiltered(false).ok());
+    return out;
+}
+
+std::unique_ptr<Table> OpenPlain(const std::string& folder, const std::string& table) {
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(folder, table, TableOptions(), &t);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return t;
+}
+
+// Filters and Locate on a field an index keys (SISERNSV.NO_REG, tag
+// SICDSNSV) read the records through the index; they must show exactly
+// what a scan of the file shows, deleted records, later appends and
+// changed keys included.
+TEST_F(TableIndexWriteTest, IndexedEqualityFiltersAndLocateShowWhatAScanShows) {
+    auto indexed = OpenWithIndexes(dir_.str(), "SISERNSV");
+    auto scan = OpenPlain(dir_.str(), "SISERNSV");
+    ASSERT_EQ(scan->indexes(), nullptr);
+    const char* filters[] = {
+        "NO_REG=1", "no_reg = 9", "NO_REG==15 .AND. QTDE>1", "NO_REG=15 .and. .not. QTDE>1",
+        "NO_REG=1 .OR. NO_REG=2", "NO_REG=999", "NO_REG=1.0", "NO_REG=1.5", "NO_REG=0",
+        "NO_REG=1+1", "QTDE>0 .AND. NO_REG=2", "NO_REG=3 .AND. (QTDE>0 .OR. QTDE<=0)",
+    };
+    auto compare_all = [&](const char* stage) {
+        for (const char* f : filters) {
+            SCOPED_TRACE(std::string(stage) + ": " + f);
+            EXPECT_EQ(Shown(indexed.get(), f), Shown(scan.get(), f));
+        }
+        for (double n : {1.0, 2.0, 9.0, 15.0, 999.0, 0.0, 1.5}) {
+            SCOPED_TRACE(std::string(stage) + ": Locate " + std::to_string(n));
+            bool a = false, b = false;
+            ASSERT_TRUE(indexed->First().ok());
+            ASSERT_TRUE(scan->First().ok());
+            ASSERT_TRUE(indexed->Locate("NO_REG", Value::Number(n), &a).ok());
+            ASSERT_TRUE(scan->Locate("no_reg", Value::Number(n), &b).ok());
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(indexed->RecNo(), scan->RecNo());
+            ASSERT_TRUE(indexed->Locate("NO_REG", Value::Text(std::to_string(static_cast<int>(n))), &a).ok());
+            ASSERT_TRUE(scan->Locate("NO_REG", Value::Text(std::to_string(static_cast<int>(n))), &b).ok());
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(indexed->RecNo(), scan->RecNo());
+        }
+    };
+    compare_all("as copied");
+    ASSERT_FALSE(Shown(indexed.get(), "NO_REG=1").size() <= 1) << "the fixture has lines of RPS 1";
+
+    // Through a third handle, as another program: delete the first line of
+    // RPS 1, move a line of RPS 9 to RPS 1, append two lines of RPS 1.
+    auto other = OpenWithIndexes(dir_.str(), "SISERNSV");
+    ASSERT_TRUE(other->SetFilter("NO_REG=1").ok());
+    ASSERT_TRUE(other->SetFiltered(true).ok());
+    ASSERT_FALSE(other->Eof());
+    ASSERT_TRUE(other->Delete().ok());
+    ASSERT_TRUE(other->SetFilter("NO_REG=9").ok());
+    ASSERT_FALSE(other->Eof());
+    ASSERT_TRUE(other->Edit().ok());
+    ASSERT_TRUE(other->SetNumber("NO_REG", 1).ok());
+    ASSERT_TRUE(other->Post().ok());
+    ASSERT_TRUE(other->SetFiltered(false).ok());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(other->Append().ok());
+        ASSERT_TRUE(other->SetNumber("NO_REG", 1).ok());
+        ASSERT_TRUE(other->SetNumber("QTDE", 2 + i).ok());
+        ASSERT_TRUE(other->Post().ok());
+    }
+    compare_all("after changes by another handle");
+    ExpectVerified(indexed.get());
+
+    // A record appended while a filtered walk is under way is reached at
+    // the end, as a scan reaches it.
+    for (Table* t : {indexed.get(), scan.get()}) {
+        ASSERT_TRUE(t->SetFilter("NO_REG=1").ok());
+        ASSERT_TRUE(t->SetFiltered(true).ok());
+    }
+    ASSERT_TRUE(other->Append().ok());
+    ASSERT_TRUE(other->SetNumber("NO_REG", 1).ok());
+    ASSERT_TRUE(other->Post().ok());
+    const uint32_t appended = other->RecNo();
+    for (Table* t : {indexed.get(), scan.get()}) {
+        uint32_t last = 0;
+        for (Status s; s.ok() && !t->Eof(); s = t->Next()) last = t->RecNo();
+        EXPECT_EQ(last, appended);
+    }
+}
+
+}  // namespace
+}  // namespace zv
