@@ -238,6 +238,14 @@ Status DbfFile::AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first
     out.push_back(kDbfEndOfFile);
     ZV_RETURN_IF_ERROR(file_->WriteAt(offset, out.data(), out.size()));
     ZV_RETURN_IF_ERROR(WriteHeaderCountAndDate(record_count_ + n));
+    // Bytes past the new end-of-file mark are what a writer that died
+    // between its record and its count left (invariant 1): no count covers
+    // them and, under the header lock, nobody is writing there. Cut them,
+    // so the file again holds exactly the counted records and the mark.
+    uint64_t size = 0;
+    const uint64_t end = offset + out.size();
+    ZV_RETURN_IF_ERROR(file_->Size(&size));
+    if (size > end) ZV_RETURN_IF_ERROR(file_->Truncate(end));
     *first_recno = record_count_ + 1;
     record_count_ += n;
     return Status::OK();

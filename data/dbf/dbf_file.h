@@ -11,6 +11,12 @@
 //                the count read under that lock, so two appenders never take
 //                the same slot.
 //   Invariant 3: a record is rewritten only while its record lock is held.
+//
+// After a writer died between a record and its count, the file is longer
+// than the count says: the count is trusted, the bytes past the counted
+// records are never read, and the next append writes over them and cuts
+// the file after its end-of-file mark. A file shorter than its count is
+// refused as damaged (Corruption), never guessed at.
 #pragma once
 
 #include <cstdint>
@@ -78,7 +84,8 @@ public:
     // REQUIRES: the record lock of `recno` is held by this handle.
     Status WriteRecord(uint32_t recno, const char* buf);
 
-    // Writes `n` records after the last one and raises the count.
+    // Writes `n` records after the last one and raises the count; bytes
+    // left past them by a writer that died before its count are cut off.
     // REQUIRES: the header lock is held by this handle.
     // *first_recno receives the number of the first new record.
     Status AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first_recno);

@@ -12,7 +12,9 @@
 #ifndef _WIN32
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,6 +83,41 @@ bool Confere(Table* t, const Esperado& e, uint32_t versao, std::string* diferenc
     return s.ok() && igual;
 }
 
+// Compares every tag of MOVIM with the records: Corruption when a key is
+// missing, extra or stale for any record other than `em_curso` (0: none).
+// Tags whose tree itself does not verify are counted in *arvores.
+Status DiferencasSoNoRegistro(const std::string& pasta, uint32_t em_curso, int* arvores) {
+    *arvores = 0;
+    TableOptions o;
+    o.index_files = IndexFilesFor("MOVIM");
+    std::unique_ptr<Table> t;
+    Status s = Table::Open(pasta, "MOVIM", o, &t);
+    if (!s.ok()) {
+        // An index file whose header was cut: the whole file is rebuilt.
+        ++*arvores;
+        return Status::OK();
+    }
+    for (TableIndexes::Tag& tag : t->indexes()->tags()) {
+        if (!tag.tag->Verify().ok()) {
+            ++*arvores;
+            continue;
+        }
+        std::vector<CdxEntry> tem, pede;
+        ZV_RETURN_IF_ERROR(tag.tag->Entries(&tem));
+        ZV_RETURN_IF_ERROR(t->indexes()->ExpectedEntries(tag, t->dbf(), &pede));
+        std::vector<CdxEntry> sobra;
+        std::set_symmetric_difference(tem.begin(), tem.end(), pede.begin(), pede.end(), std::back_inserter(sobra),
+                                      [](const CdxEntry& a, const CdxEntry& b) {
+                                          return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+                                      });
+        for (const CdxEntry& e : sobra)
+            if (e.recno != em_curso)
+                return Status::Corruption("Tag " + tag.info.name + ": chave do registro " + std::to_string(e.recno) +
+                                          ", cuja gravação tinha terminado, difere da tabela");
+    }
+    return Status::OK();
+}
+
 TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRepaired) {
     const int quedas = NumeroDoAmbiente("ZAVEROVOD_QUEDAS", 25);
     const unsigned semente =
@@ -92,7 +129,7 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
     dir.CopyAllFixtures();
     const std::string original = ReadFile(FixtureDir() / "MOVIM.dbf");
     std::map<uint32_t, Esperado> esperados;
-    int reparos = 0, sobras = 0, pendentes = 0;
+    int reparos = 0, sobras = 0, pendentes = 0, arvores_danificadas = 0;
 
     for (int rodada = 0; rodada < quedas; ++rodada) {
         SCOPED_TRACE("rodada " + std::to_string(rodada) + ", semente " + std::to_string(semente));
@@ -160,6 +197,15 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
         }
         t.reset();
 
+        // Keys that differ from the table may only be those of the change
+        // in progress; a tree cut in the middle of a page split shows as
+        // a tree the verifier refuses.
+        const uint32_t em_curso = !pendente ? 0 : pendente->op == "inc" ? total : pendente->recno;
+        int arvores = 0;
+        s = DiferencasSoNoRegistro(dir.str(), em_curso, &arvores);
+        ASSERT_TRUE(s.ok()) << s.message();
+        arvores_danificadas += arvores;
+
         std::ostringstream relatorio;
         s = VerifyIndexes(dir.str(), "MOVIM", relatorio);
         if (!s.ok()) {
@@ -174,8 +220,8 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
         }
     }
     std::cout << quedas << " quedas; " << pendentes << " no meio de uma alteração; " << sobras
-              << " com registro não contado no fim; " << reparos << " índices reparados com reindexar"
-              << std::endl;
+              << " com registro não contado no fim; " << reparos << " índices reparados com reindexar ("
+              << arvores_danificadas << " tags com a árvore cortada)" << std::endl;
 }
 
 }  // namespace
