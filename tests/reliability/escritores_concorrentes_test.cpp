@@ -8,6 +8,7 @@
 #ifndef _WIN32
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,7 +43,7 @@ TEST(ConcurrentWritersTest, FourProcessesAppendingToMovimKeepEveryRecordAndKey) 
     std::vector<std::unique_ptr<Processo>> trabalhadores;
     for (char marca : {'A', 'B', 'C', 'D'})
         trabalhadores.push_back(std::make_unique<Processo>(
-            std::vector<std::string>{"incluir", dir.str(), std::to_string(por_processo), std::string(1, marca)}));
+            std::vector<std::string>{"incluir", dir.str(), std::to_string(por_processo), std::string(1, marca), "300"}));
 
     // recno -> (mark, serial) as each worker reported it.
     std::map<uint32_t, std::pair<char, uint32_t>> gravados;
@@ -63,6 +64,16 @@ TEST(ConcurrentWritersTest, FourProcessesAppendingToMovimKeepEveryRecordAndKey) 
         EXPECT_EQ(trabalhadores[w]->Espera(), 0) << "trabalhador " << marca;
         EXPECT_EQ(relatados, por_processo) << "trabalhador " << marca;
     }
+
+    // How often consecutive records come from different processes: the
+    // appends really interleaved (shown, not required).
+    int trocas = 0;
+    char anterior = 0;
+    for (const auto& [recno, quem] : gravados) {
+        trocas += anterior != 0 && quem.first != anterior;
+        anterior = quem.first;
+    }
+    std::cout << 4 * por_processo << " inclusões, " << trocas << " trocas de processo" << std::endl;
 
     auto t = AbreMovim(dir.str());
     ASSERT_TRUE(t);

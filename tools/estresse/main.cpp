@@ -5,9 +5,12 @@
 // run several at once, or kill one with SIGKILL at a random moment, and
 // check the folder afterwards.
 //
-//   incluir PASTA QUANTOS MARCA
+//   incluir PASTA QUANTOS MARCA [PAUSA_US]
 //       appends QUANTOS records to MOVIM (all five index files open);
-//       after each post: "ok inc RECNO SERIAL 0"
+//       after each post: "ok inc RECNO SERIAL 0", then a pause of up to
+//       PAUSA_US microseconds (default 0), as a user's program pauses
+//       between records: without it, one process retakes the header lock
+//       before a waiting one polls again, and the appends barely interleave
 //   misto PASTA QUANTOS MARCA SEMENTE
 //       QUANTOS random changes (0: until killed) to MOVIM: appends, edits
 //       that move the record's key in every tag, and deletions of the
@@ -29,12 +32,14 @@
 // The structure of MOVIM's worker records is in movimento_estresse.h.
 // Exit status: 0 done, 1 a change failed (message on stderr), 2 bad
 // command line.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/table/catalog.h"
@@ -87,7 +92,8 @@ Status Inclui(Table* t, char marca, uint32_t serial, uint32_t* recno) {
     return Status::OK();
 }
 
-int Incluir(const std::string& pasta, unsigned long quantos, char marca) {
+int Incluir(const std::string& pasta, unsigned long quantos, char marca, unsigned long pausa_us) {
+    std::mt19937 sorte(static_cast<uint32_t>(marca));
     std::unique_ptr<Table> t;
     Status s = AbreMovim(pasta, &t);
     if (!s.ok()) return Falha("MOVIM", s);
@@ -96,6 +102,7 @@ int Incluir(const std::string& pasta, unsigned long quantos, char marca) {
         s = Inclui(t.get(), marca, serial, &recno);
         if (!s.ok()) return Falha("inclusão " + std::to_string(serial), s);
         Diz("ok inc " + std::to_string(recno) + " " + std::to_string(serial) + " 0");
+        if (pausa_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(sorte() % pausa_us));
     }
     return 0;
 }
@@ -291,7 +298,7 @@ int Ajustar(const std::string& pasta, const std::vector<std::string>& rps) {
 
 int Uso() {
     std::cerr << "Uso:\n"
-                 "  zaverovod-estresse incluir PASTA QUANTOS MARCA\n"
+                 "  zaverovod-estresse incluir PASTA QUANTOS MARCA [PAUSA_US]\n"
                  "  zaverovod-estresse misto PASTA QUANTOS MARCA SEMENTE\n"
                  "  zaverovod-estresse travar PASTA TABELA REGISTRO\n"
                  "  zaverovod-estresse cancelar PASTA NO_REG...\n"
@@ -317,8 +324,10 @@ int main(int argc, char** argv) {
     const std::string& pasta = a[1];
     unsigned long n = 0, semente = 0;
     char marca = 0;
-    if (comando == "incluir" && a.size() == 4 && LeNumero(a[2].c_str(), &n) && LeMarca(a[3], &marca))
-        return Incluir(pasta, n, marca);
+    unsigned long pausa = 0;
+    if (comando == "incluir" && (a.size() == 4 || (a.size() == 5 && LeNumero(a[4].c_str(), &pausa))) &&
+        LeNumero(a[2].c_str(), &n) && LeMarca(a[3], &marca))
+        return Incluir(pasta, n, marca, pausa);
     if (comando == "misto" && a.size() == 5 && LeNumero(a[2].c_str(), &n) && LeMarca(a[3], &marca) &&
         LeNumero(a[4].c_str(), &semente))
         return Misto(pasta, n, marca, semente);
