@@ -45,6 +45,9 @@ TEST(ConcurrentWritersTest, FourProcessesAppendingToMovimKeepEveryRecordAndKey) 
         trabalhadores.push_back(std::make_unique<Processo>(
             std::vector<std::string>{"incluir", dir.str(), std::to_string(por_processo), std::string(1, marca), "300"}));
 
+    // Meanwhile another process seeks the fixture's records in every tag.
+    Processo busca({"buscar", dir.str(), std::to_string(kMovimNoFixture)});
+
     // recno -> (mark, serial) as each worker reported it.
     std::map<uint32_t, std::pair<char, uint32_t>> gravados;
     for (size_t w = 0; w < trabalhadores.size(); ++w) {
@@ -64,6 +67,13 @@ TEST(ConcurrentWritersTest, FourProcessesAppendingToMovimKeepEveryRecordAndKey) 
         EXPECT_EQ(trabalhadores[w]->Espera(), 0) << "trabalhador " << marca;
         EXPECT_EQ(relatados, por_processo) << "trabalhador " << marca;
     }
+
+    busca.FechaEntrada();
+    const auto& achados = busca.LeTudo();
+    EXPECT_EQ(busca.Espera(), 0);
+    ASSERT_EQ(achados.size(), 1u);
+    EXPECT_EQ(achados[0].rfind("ok buscas ", 0), 0u) << achados[0];
+    std::cout << achados[0] << std::endl;
 
     // How often consecutive records come from different processes: the
     // appends really interleaved (shown, not required).

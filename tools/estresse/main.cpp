@@ -18,6 +18,11 @@
 //       RECNO SERIAL VERSAO", "vai exc RECNO SERIAL"; after its post
 //       returned: the same line starting with "ok" (an append gives its
 //       record number then: "ok inc RECNO SERIAL 0").
+//   buscar PASTA LIMITE
+//       until stdin ends, seeks records 1..LIMITE of MOVIM (records no one
+//       changes meanwhile) by their own key in each of the five tags, while
+//       other processes write; "ok buscas N" at the end, or "falhou TAG
+//       RECNO: text" at the first record a seek does not find
 //   travar PASTA TABELA RECNO
 //       holds the lock of record RECNO of TABELA (0: the header lock that
 //       appends take), says "travado", and keeps it until stdin ends
@@ -32,6 +37,9 @@
 // The structure of MOVIM's worker records is in movimento_estresse.h.
 // Exit status: 0 done, 1 a change failed (message on stderr), 2 bad
 // command line.
+#include <poll.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/cdx/cdx_cursor.h"
 #include "data/table/catalog.h"
 #include "data/table/table.h"
 #include "rps/cancelamento_rps.h"
@@ -158,6 +167,39 @@ int Misto(const std::string& pasta, unsigned long quantos, char marca, unsigned 
             vivos.erase(vivos.begin() + static_cast<std::ptrdiff_t>(qual));
         }
     }
+    return 0;
+}
+
+int Buscar(const std::string& pasta, unsigned long limite) {
+    std::unique_ptr<Table> t;
+    Status s = AbreMovim(pasta, &t);
+    if (!s.ok()) return Falha("MOVIM", s);
+    if (t->indexes() == nullptr) return Falha("MOVIM", Status::NotFound("MOVIM sem índices"));
+    std::mt19937 sorte(7);
+    std::vector<char> registro(t->dbf()->record_length());
+    std::string chave;
+    unsigned long buscas = 0;
+    for (;;) {
+        pollfd entrada{0, POLLIN, 0};
+        if (buscas % 64 == 0 && poll(&entrada, 1, 0) > 0) {
+            char c;
+            if (read(0, &c, 1) <= 0) break;
+        }
+        const auto r = static_cast<uint32_t>(1 + sorte() % limite);
+        s = t->dbf()->ReadRecord(r, registro.data());
+        if (!s.ok()) return Falha("registro " + std::to_string(r), s);
+        for (TableIndexes::Tag& tag : t->indexes()->tags()) {
+            if (!t->indexes()->KeyOf(tag, RecordView{registro.data(), r}, &chave)) continue;
+            CdxCursor cursor(tag.tag.get());
+            s = cursor.SeekEntry(chave, r);
+            ++buscas;
+            if (!s.ok()) {
+                Diz("falhou " + tag.info.name + " " + std::to_string(r) + ": " + s.message());
+                return 1;
+            }
+        }
+    }
+    Diz("ok buscas " + std::to_string(buscas));
     return 0;
 }
 
@@ -300,6 +342,7 @@ int Uso() {
     std::cerr << "Uso:\n"
                  "  zaverovod-estresse incluir PASTA QUANTOS MARCA [PAUSA_US]\n"
                  "  zaverovod-estresse misto PASTA QUANTOS MARCA SEMENTE\n"
+                 "  zaverovod-estresse buscar PASTA LIMITE\n"
                  "  zaverovod-estresse travar PASTA TABELA REGISTRO\n"
                  "  zaverovod-estresse cancelar PASTA NO_REG...\n"
                  "  zaverovod-estresse ajustar PASTA NO_REG...\n"
@@ -331,6 +374,7 @@ int main(int argc, char** argv) {
     if (comando == "misto" && a.size() == 5 && LeNumero(a[2].c_str(), &n) && LeMarca(a[3], &marca) &&
         LeNumero(a[4].c_str(), &semente))
         return Misto(pasta, n, marca, semente);
+    if (comando == "buscar" && a.size() == 3 && LeNumero(a[2].c_str(), &n) && n > 0) return Buscar(pasta, n);
     if (comando == "travar" && a.size() == 4 && LeNumero(a[3].c_str(), &n))
         return Travar(pasta, a[2], n);
     if (comando == "cancelar" && a.size() >= 3)
