@@ -9,6 +9,11 @@ namespace zv {
 
 namespace {
 
+Status JaPreparada() {
+    return Status::InvalidArgument(
+        "Esta janela de pesquisa já foi preparada para outra pesquisa; abra uma nova janela.");
+}
+
 // Windows-1252 bytes to UTF-16 without a UTF-8 step: the grid's copy of a
 // large result converts every cell once.
 const char16_t* TabelaCp1252() {
@@ -54,6 +59,8 @@ void PesquisaGeral::adicionaCampo(const QString& tituloCampo, const QString& Nom
 
 Status PesquisaGeral::AplicaPreset(const PresetPesquisa& preset, bool qryCarregado, sql::Query* query,
                                    std::string_view filtro) {
+    if (preparada_) return JaPreparada();
+    preparada_ = true;
     titulo_ = QString::fromUtf8(preset.titulo);
     campoChavePrimaria = preset.chave;
     for (const CampoPesquisa& c : preset.campos)
@@ -63,6 +70,8 @@ Status PesquisaGeral::AplicaPreset(const PresetPesquisa& preset, bool qryCarrega
 }
 
 Status PesquisaGeral::AplicaLista(const QString& titulo, const std::vector<CodigoLista>& lista) {
+    if (preparada_) return JaPreparada();
+    preparada_ = true;
     lista_propria_ = true;
     titulo_ = titulo;
     campoChavePrimaria = "CODIGO";
@@ -81,7 +90,15 @@ Status PesquisaGeral::ExecutaPesquisa(std::string_view tag, std::string_view fil
             return Status::InvalidArgument("A pesquisa não tem origem de dados: nenhuma consulta foi informada.");
         if (!qryCarregado) dataset->SetSql(InstrucaoPesquisa(tag, filtro));
         if (!dataset->active()) ZV_RETURN_IF_ERROR(dataset->Open());
-        resultado_ = std::make_unique<sql::ResultSet>(*dataset->result());
+        if (qryCarregado) {
+            resultado_ = std::make_unique<sql::ResultSet>(*dataset->result());
+        } else {
+            // The statement is the dialog's own: its rows move into the
+            // result list instead of being copied (a large table would
+            // otherwise be held twice), and the dataset is closed.
+            resultado_ = std::make_unique<sql::ResultSet>(std::move(*dataset->result()));
+            dataset->Close();
+        }
     }
     MapeiaColunas();
     SetLinhaAtual(static_cast<long>(QuantidadeLinhas()) - 1);

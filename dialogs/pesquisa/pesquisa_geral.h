@@ -50,7 +50,8 @@ public:
     // columns, focus, then ExecutaPesquisa with the preset's tag, `filtro`,
     // and qryCarregado when the preset passes it on (false otherwise).
     // Failures of the source are returned; columns and caption are set
-    // before it runs.
+    // before it runs. A PesquisaGeral takes one preset: a second one is
+    // refused (InvalidArgument), changing nothing.
     Status AplicaPreset(const PresetPesquisa& preset, bool qryCarregado, sql::Query* query,
                         std::string_view filtro);
     // A built-in code list: caption, key CODIGO, columns "Código" (50) and
@@ -60,9 +61,10 @@ public:
     // Prepares and opens the source and fills the result list, which ends
     // on its last row:
     //   - qryCarregado false with a dataset: its statement is replaced by
-    //     the tag's (instrucao_pesquisa.h) with the filter, and it is opened;
+    //     the tag's (instrucao_pesquisa.h) with the filter and it is opened;
+    //     its rows then move into the result list and it is closed;
     //   - qryCarregado true: the dataset is taken as it stands (opened
-    //     when closed, its statement untouched);
+    //     when closed, its statement untouched) and its rows are copied;
     //   - no dataset: a list filled by its preset keeps its rows; otherwise
     //     InvalidArgument (there is no source).
     // Errors of the engine (unknown table or column, syntax) come back as
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<sql::ResultSet> resultado_;
     std::vector<int> indices_;  // result column of each grid column, -1 when missing
     bool lista_propria_ = false;  // filled by its preset, not by a source
+    bool preparada_ = false;      // a preset was applied
     long linha_ = -1;
 };
 

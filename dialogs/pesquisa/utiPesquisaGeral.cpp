@@ -150,14 +150,16 @@ Status TfrmPesquisaGeral::Prepara(std::string_view nome, bool qryCarregado, sql:
     const PresetPesquisa* preset = PresetPesquisaPorNome(nome);
     if (preset == nullptr)
         return Status::InvalidArgument("Pesquisa desconhecida: \"" + std::string(nome) + "\".");
+    const bool primeira = Colunas().empty();
     const Status s = AplicaPreset(*preset, qryCarregado, query, filtroAdicional);
-    AposPreset();
+    if (primeira) AposPreset();
     return s;
 }
 
 Status TfrmPesquisaGeral::PreparaLista(const QString& titulo, const std::vector<CodigoLista>& lista) {
+    const bool primeira = Colunas().empty();
     const Status s = AplicaLista(titulo, lista);
-    AposPreset();
+    if (primeira) AposPreset();
     return s;
 }
 

@@ -205,7 +205,9 @@ TEST_F(PesquisaNaTela, LoadedQueryKeptOnlyWherePassedOn) {
     proprio.SetSql("SELECT CODITEM, DESCRICAO FROM ITEM WHERE CODITEM = '   10'");
     ASSERT_TRUE(item->PreparaPesquisaItem(true, &proprio, "GRUPO='X'").ok());
     EXPECT_EQ(proprio.sql(), "SELECT CODITEM, DESCRICAO FROM ITEM WHERE CODITEM = '   10'");
-    EXPECT_EQ(item->QuantidadeLinhas(), proprio.RecordCount());
+    ASSERT_TRUE(proprio.active());  // the caller's rows stay with it
+    EXPECT_EQ(proprio.RecordCount(), 1u);
+    EXPECT_EQ(item->QuantidadeLinhas(), 1u);
     delete item;
     // Cliente does not: the statement is replaced.
     auto* cliente = new TfrmPesquisaGeral;
@@ -234,6 +236,13 @@ TEST_F(PesquisaNaTela, BuiltInCodeLists) {
 
     auto* t437 = new TfrmPesquisaGeral;
     ASSERT_TRUE(t437->PreparaPesquisaEFD_PIS_COF_Tabela_4_3_7().ok());
+    // One search per dialog: a second preset is refused and changes nothing.
+    sql::Query q(pasta_);
+    EXPECT_EQ(t437->PreparaPesquisaCliente(false, &q, "").code(), Status::Code::kInvalidArgument);
+    EXPECT_EQ(t437->PreparaPesquisaCST_PIS().code(), Status::Code::kInvalidArgument);
+    EXPECT_EQ(t437->Colunas().size(), 2u);
+    EXPECT_EQ(t437->QuantidadeLinhas(), 18u);
+    EXPECT_TRUE(q.sql().empty());
     EXPECT_EQ(t437->windowTitle(), "Pesquisa Base de Cálculo do Crédito - Tabela 4.3.7");
     EXPECT_EQ(Exibe(t437, ConfirmaPrimeiraLinha), std::optional<QString>("01"));
 }
