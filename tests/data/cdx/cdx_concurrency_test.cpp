@@ -97,6 +97,99 @@ TEST(CdxConcurrency, ReaderWithoutLockSeesStableKeysWhileAnotherProcessWrites) {
     EXPECT_GE(stats.levels, 2u);
 }
 
+// Seeks keep interior pages between calls (the seek cache); another
+// handle's finished changes move the change counter, so every seek after
+// them answers as a handle that keeps nothing: new keys found through new
+// roots and split pages, deleted keys gone, this handle's own changes seen.
+TEST(CdxConcurrency, SeeksAfterAnotherHandlesChangesAnswerAsAFreshHandle) {
+    TempDir dir;
+    const std::string path = (dir.path() / "SHARED.cdx").string();
+    std::unique_ptr<CdxFile> created;
+    ASSERT_TRUE(CdxFile::Create(path, &created).ok());
+    std::vector<CdxEntry> first;
+    for (int i = 0; i < 300; ++i) first.push_back({StableKey(i), static_cast<uint32_t>(i + 1)});
+    CdxNewTag def;
+    def.name = "T";
+    def.key_expr = "K";
+    def.key_length = 10;
+    ASSERT_TRUE(created->AddTag(def, first).ok());
+    created.reset();
+
+    std::unique_ptr<CdxFile> reader_file, writer_file;
+    ASSERT_TRUE(CdxFile::Open(path, &reader_file).ok());
+    ASSERT_TRUE(CdxFile::Open(path, &writer_file).ok());
+    auto reader = OpenTag(reader_file.get(), "T", CdxKeyKind::kCharacter);
+    auto writer = OpenTag(writer_file.get(), "T", CdxKeyKind::kCharacter);
+    CdxCursor rc(reader.get());
+    auto expect_same = [&](const std::vector<CdxEntry>& present, const std::vector<CdxEntry>& absent,
+                           const char* stage) {
+        std::unique_ptr<CdxFile> fresh_file;
+        ASSERT_TRUE(CdxFile::Open(path, &fresh_file).ok());
+        auto fresh = OpenTag(fresh_file.get(), "T", CdxKeyKind::kCharacter);
+        CdxCursor fc(fresh.get());
+        for (const auto* list : {&present, &absent}) {
+            for (const CdxEntry& e : *list) {
+                Status a = rc.SeekEntry(e.key, e.recno), b = fc.SeekEntry(e.key, e.recno);
+                EXPECT_EQ(a.ok(), list == &present) << stage << " " << e.key << "/" << e.recno << ": "
+                                                   << a.message();
+                EXPECT_EQ(a.ok(), b.ok()) << stage << " " << e.key;
+                bool fa = false, fb = false;
+                ASSERT_TRUE(rc.Seek(e.key, &fa).ok());
+                ASSERT_TRUE(fc.Seek(e.key, &fb).ok());
+                EXPECT_EQ(fa, fb) << stage << " " << e.key;
+                EXPECT_EQ(rc.Valid() ? rc.recno() : 0u, fc.Valid() ? fc.recno() : 0u) << stage << " " << e.key;
+            }
+        }
+    };
+    expect_same(first, {}, "as built");
+
+    // The writer grows the tree by levels (new roots, split interior
+    // pages) and deletes half of the first keys.
+    std::vector<CdxEntry> added, removed, kept;
+    for (int i = 0; i < 20000; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "S%05d%c", (i * 7919) % 3000, 'a' + i % 26);
+        added.push_back({buf, static_cast<uint32_t>(1000 + i)});
+        ASSERT_TRUE(writer->Insert(added.back().key, added.back().recno).ok());
+    }
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (i % 2 == 0) {
+            ASSERT_TRUE(writer->Delete(first[i].key, first[i].recno).ok());
+            removed.push_back(first[i]);
+        } else {
+            kept.push_back(first[i]);
+        }
+    }
+    std::vector<CdxEntry> present = kept;
+    present.insert(present.end(), added.begin(), added.end());
+    expect_same(present, removed, "after the other handle's changes");
+
+    // The writer empties the tag (its pages go to the free list) and fills
+    // it again with other keys, on reused pages.
+    for (const CdxEntry& e : present) ASSERT_TRUE(writer->Delete(e.key, e.recno).ok());
+    removed.insert(removed.end(), present.begin(), present.end());
+    present.clear();
+    for (int i = 0; i < 6000; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%c%05d", i % 2 ? 'A' : 'Z', (i * 7919) % 6000);
+        present.push_back({buf, static_cast<uint32_t>(50000 + i)});
+        ASSERT_TRUE(writer->Insert(present.back().key, present.back().recno).ok());
+    }
+    expect_same(present, removed, "after the tag was emptied and refilled");
+    kept = present;
+
+    // The reader's own insert and delete.
+    ASSERT_TRUE(reader->Insert("S99999z", 777777).ok());
+    ASSERT_TRUE(reader->Delete(kept[0].key, kept[0].recno).ok());
+    present.push_back({"S99999z", 777777});
+    removed.push_back(kept[0]);
+    present.erase(present.begin());
+    expect_same(present, removed, "after its own changes");
+    CdxTreeStats stats;
+    ASSERT_TRUE(reader->Verify(&stats).ok());
+    EXPECT_GE(stats.levels, 2u);
+}
+
 }  // namespace
 }  // namespace zv::test
 #endif
