@@ -92,10 +92,20 @@ void Processo::FechaEntrada() {
     entrada_ = -1;
 }
 
-void Processo::Mata() {
-    if (pid_ <= 0 || terminado_) return;
+bool Processo::Mata() {
+    if (pid_ <= 0 || terminado_) return false;
+    // A worker that ended by itself is a zombie until reaped: kill()
+    // still succeeds then, so look first.
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+        terminado_ = true;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? -WTERMSIG(st) : -1;
+        return false;
+    }
     kill(pid_, SIGKILL);
     Espera();
+    return true;
 }
 
 int Processo::Espera() {
@@ -105,7 +115,7 @@ int Processo::Espera() {
         while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
         }
         terminado_ = true;
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? -WTERMSIG(st) : -1;
     }
     return status_;
 }

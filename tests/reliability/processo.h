@@ -31,9 +31,10 @@ public:
     const std::vector<std::string>& LeTudo();
     const std::vector<std::string>& linhas() const { return linhas_; }
     void FechaEntrada();
-    // SIGKILL, then reaps.
-    void Mata();
-    // Waits for the end; the exit status (-1 when killed by a signal).
+    // SIGKILL, then reaps; false when the worker had already ended.
+    bool Mata();
+    // Waits for the end; the exit status, or minus the number of the
+    // signal that ended it (-9 after Mata()).
     int Espera();
 
 private:

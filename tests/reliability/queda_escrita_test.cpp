@@ -6,7 +6,9 @@
 // passes, or reports the damage and "reindexar" repairs it.
 //
 // ZAVEROVOD_QUEDAS sets the number of kills (default 25; the full run is
-// 100), ZAVEROVOD_QUEDAS_SEMENTE the random seed (printed at the start).
+// 100), ZAVEROVOD_QUEDAS_SEMENTE the random seed (printed at the start),
+// ZAVEROVOD_QUEDAS_REPARO how many kills go by between index checks and
+// repairs (default 1: after every kill).
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -122,14 +124,19 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
     const int quedas = NumeroDoAmbiente("ZAVEROVOD_QUEDAS", 25);
     const unsigned semente =
         static_cast<unsigned>(NumeroDoAmbiente("ZAVEROVOD_QUEDAS_SEMENTE", static_cast<int>(std::random_device()() % 100000 + 1)));
-    std::cout << "quedas: " << quedas << ", semente: " << semente << std::endl;
+    // With more than 1, the indexes are checked and repaired only every
+    // that many kills, and writers meanwhile work on whatever damage the
+    // last kill left.
+    const int reparo_a_cada = NumeroDoAmbiente("ZAVEROVOD_QUEDAS_REPARO", 1);
+    std::cout << "quedas: " << quedas << ", semente: " << semente << ", reparo a cada " << reparo_a_cada
+              << std::endl;
     std::mt19937 sorte(semente);
 
     TempDir dir;
     dir.CopyAllFixtures();
     const std::string original = ReadFile(FixtureDir() / "MOVIM.dbf");
     std::map<uint32_t, Esperado> esperados;
-    int reparos = 0, sobras = 0, pendentes = 0, arvores_danificadas = 0;
+    int reparos = 0, sobras = 0, pendentes = 0, arvores_danificadas = 0, recusas = 0;
 
     for (int rodada = 0; rodada < quedas; ++rodada) {
         SCOPED_TRACE("rodada " + std::to_string(rodada) + ", semente " + std::to_string(semente));
@@ -139,10 +146,15 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
         // Mostly kill once writing is under way; sometimes while it opens.
         if (sorte() % 4 != 0) {
             std::string primeira;
-            ASSERT_TRUE(p.LeLinha(&primeira)) << "o trabalhador terminou sem escrever";
+            p.LeLinha(&primeira);  // false when it ended: Mata() below tells
         }
         usleep(sorte() % 30000);
-        p.Mata();
+        if (!p.Mata()) {
+            // It ended by itself: only a clean refusal of a damaged index
+            // that was left unrepaired on purpose is acceptable.
+            ASSERT_TRUE(reparo_a_cada > 1 && p.Espera() == 1) << "saída " << p.Espera();
+            ++recusas;
+        }
         const std::optional<EmCurso> pendente = LeRelatorio(p.LeTudo(), marca, &esperados);
         if (pendente) ++pendentes;
 
@@ -197,13 +209,15 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
         }
         t.reset();
 
+        // Left damaged on purpose: the next writer works on it.
+        if ((rodada + 1) % reparo_a_cada != 0 && rodada + 1 < quedas) continue;
         // Keys that differ from the table may only be those of the change
         // in progress; a tree cut in the middle of a page split shows as
         // a tree the verifier refuses.
         const uint32_t em_curso = !pendente ? 0 : pendente->op == "inc" ? total : pendente->recno;
         int arvores = 0;
         s = DiferencasSoNoRegistro(dir.str(), em_curso, &arvores);
-        ASSERT_TRUE(s.ok()) << s.message();
+        if (reparo_a_cada == 1) ASSERT_TRUE(s.ok()) << s.message();
         arvores_danificadas += arvores;
 
         std::ostringstream relatorio;
@@ -221,7 +235,8 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
     }
     std::cout << quedas << " quedas; " << pendentes << " no meio de uma alteração; " << sobras
               << " com registro não contado no fim; " << reparos << " índices reparados com reindexar ("
-              << arvores_danificadas << " tags com a árvore cortada)" << std::endl;
+              << arvores_danificadas << " tags com a árvore cortada); " << recusas
+              << " trabalhadores recusaram um índice danificado" << std::endl;
 }
 
 }  // namespace
