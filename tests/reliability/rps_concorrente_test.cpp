@@ -223,6 +223,62 @@ TEST_F(TwoInstancesTest, CancellingAndAdjustingOtherRpsAtOnceLeaveEachRpsAsItsOp
     }
 }
 
+// Both instances on the same RPS: for each one, either the cancellation
+// or the confirm goes first, and the other finds what the first left.
+// Whatever the order, a cancelled RPS keeps no line, movement, receivable
+// or collection record, and an RPS still open has one movement per line.
+TEST_F(TwoInstancesTest, CancellingAndAdjustingTheSameRpsLeaveEachConsistent) {
+    auto notas = PorRps(pasta_, "SINFSERV", kCamposNota);
+    auto linhas = PorRps(pasta_, "SISERNSV", kCamposLinha);
+    std::vector<std::string> alvo;
+    for (const auto& [no_reg, regs] : notas) {
+        const Reg& n = regs.front();
+        if (regs.size() != 1 || n.campos.at("NF_CAN") == "S" || n.campos.at("NFES") == "H" ||
+            n.campos.at("NFES") == "P" || linhas[no_reg].empty())
+            continue;
+        std::set<std::string> vistas;
+        bool repetida = false;
+        for (const Reg& l : linhas[no_reg])
+            repetida |= !vistas.insert(l.campos.at("CODIGO_NFP") + "|" + l.campos.at("COMPL")).second;
+        if (!repetida) alvo.push_back(std::to_string(no_reg));
+    }
+    ASSERT_GE(alvo.size(), 60u);
+    std::vector<std::string> args_c = {"cancelar", pasta_}, args_a = {"ajustar", pasta_};
+    // Opposite orders, so that the two meet on the RPS in the middle.
+    args_c.insert(args_c.end(), alvo.rbegin(), alvo.rend());
+    args_a.insert(args_a.end(), alvo.begin(), alvo.end());
+    Processo ajusta(args_a), cancela(args_c);
+    ASSERT_TRUE(cancela.iniciado() && ajusta.iniciado());
+    int canceladas = 0, ajustadas = 0;
+    for (const std::string& l : cancela.LeTudo()) canceladas += l.rfind("cancelada ", 0) == 0;
+    for (const std::string& l : ajusta.LeTudo()) ajustadas += l.rfind("ajustada ", 0) == 0;
+    cancela.Espera();
+    ajusta.Espera();
+    std::cout << canceladas << " canceladas, " << ajustadas << " ajustadas de " << alvo.size() << std::endl;
+
+    std::ostringstream relatorio;
+    Status s = VerifyIndexes(pasta_, "", relatorio);
+    EXPECT_TRUE(s.ok()) << relatorio.str();
+    auto notas2 = PorRps(pasta_, "SINFSERV", kCamposNota);
+    auto linhas2 = PorRps(pasta_, "SISERNSV", kCamposLinha);
+    auto movs2 = PorRps(pasta_, "MOVIM", kCamposMov);
+    auto receber2 = PorRps(pasta_, "SIRBMOV", {"NO_REG", "TIPO_REG"});
+    auto cobrancas2 = PorRps(pasta_, "COBRANCA", {"NUM_DUP"});
+    for (const std::string& texto : alvo) {
+        const long n = std::stol(texto);
+        SCOPED_TRACE("RPS " + texto);
+        ASSERT_EQ(notas2[n].size(), 1u);
+        if (notas2[n][0].campos.at("NF_CAN") == "S") {
+            EXPECT_TRUE(linhas2[n].empty());
+            EXPECT_TRUE(DoTipo16(movs2[n]).empty());
+            EXPECT_TRUE(DoTipo16(receber2[n]).empty());
+            EXPECT_TRUE(cobrancas2[n].empty());
+        } else {
+            EXPECT_EQ(DoTipo16(movs2[n]).size(), linhas2[n].size());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv::test
 #endif
