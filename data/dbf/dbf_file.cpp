@@ -242,10 +242,11 @@ Status DbfFile::AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first
     // between its record and its count left (invariant 1): no count covers
     // them and, under the header lock, nobody is writing there. Cut them,
     // so the file again holds exactly the counted records and the mark.
+    // The record is appended whatever happens here (a failure must not
+    // make the caller post it twice), and uncounted bytes are never read.
     uint64_t size = 0;
     const uint64_t end = offset + out.size();
-    ZV_RETURN_IF_ERROR(file_->Size(&size));
-    if (size > end) ZV_RETURN_IF_ERROR(file_->Truncate(end));
+    if (file_->Size(&size).ok() && size > end) (void)file_->Truncate(end);
     *first_recno = record_count_ + 1;
     record_count_ += n;
     return Status::OK();
