@@ -5,9 +5,12 @@
 
 #include "app/SPrincipal.h"
 #include "app/linha_comando.h"
+#include "app/sessao.h"
+#include "data/sql/query.h"
 #include "dialogs/msgAlerta.h"
 #include "dialogs/fontes.h"
 #include "dialogs/navegacao_teclado.h"
+#include "dialogs/pesquisa/utiPesquisaGeral.h"
 #include "dialogs/utiAguardeGeral.h"
 #include "dialogs/utiDivParcelasGeral.h"
 #include "printing/SrelnotasServicos.h"
@@ -32,6 +35,13 @@ int main(int argc, char** argv) {
     zv::RegistraNotasServicos();
     zv::matricial::RegistraFormulariosMatriciais();
     zv::RegistraAjusteRps();
+    // The printing window's range fields look customers and salespeople up,
+    // each time in a new search dialog over a statement of its own
+    // (ibqCliente / ibqVendedor).
+    zv::TFrmNotasServicos::RegistraPesquisa([](bool vendedor) {
+        zv::sql::Query consulta(zv::SessaoPrograma().pastaEmpresa);
+        return vendedor ? zv::PesquisaVendedor(false, &consulta) : zv::PesquisaCliente(false, &consulta);
+    });
 
     zv::TFrmPrincipal principal(
         zv::CaminhoPrograma(),
@@ -39,6 +49,7 @@ int main(int argc, char** argv) {
 
     // Hidden until used; the main window's start-up ran before they existed.
     zv::frmAlerta = new zv::TfrmAlerta(&principal);
+    zv::frmPesquisaGeralInicial = new zv::TfrmPesquisaGeral(&principal);  // lookups create their own
     zv::frmAguarde = new zv::TfrmAguarde(&principal);
     new zv::TfrmUtiDivideParcelas(&principal);  // shown by nothing in this program
 

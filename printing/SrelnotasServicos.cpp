@@ -56,7 +56,7 @@ QLineEdit* TFrmNotasServicos::CampoPesquisa(QWidget* pai, bool vendedor) {
     busca->setToolTip(vendedor ? QStringLiteral("Pesquisa de Vendedores") : QStringLiteral("Pesquisa de Clientes"));
     connect(busca, &QAction::triggered, e, [e, vendedor] {
         if (!PesquisaRegistrada()) return;
-        e->setText(PesquisaRegistrada()(vendedor));
+        if (const std::optional<QString> chave = PesquisaRegistrada()(vendedor)) e->setText(*chave);
     });
     return e;
 }

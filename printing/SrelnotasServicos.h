@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "data/util/status.h"
 #include "printing/impressao_notas.h"
@@ -47,9 +48,10 @@ public:
     void SetAmbiente(AmbienteImpressao ambiente) { ambiente_ = std::move(ambiente); }
 
     // The lookup of the range fields: asked with true for salespeople, false
-    // for customers; returns the chosen key, empty when none was chosen.
+    // for customers; returns the chosen key, empty when none was chosen, and
+    // nothing when the lookup failed (the field then keeps its text).
     // Without one registered the lookup buttons do nothing.
-    using PesquisaFaixa = std::function<QString(bool vendedor)>;
+    using PesquisaFaixa = std::function<std::optional<QString>(bool vendedor)>;
     static void RegistraPesquisa(PesquisaFaixa pesquisa);
 
     void FormCreate();

@@ -163,6 +163,15 @@ TEST_F(JanelaNotas, LookupReplacesTheFieldText) {
     EXPECT_EQ(j->edtClienteINI->text(), "");  // left without choosing
 }
 
+TEST_F(JanelaNotas, FailedLookupKeepsTheFieldText) {
+    TFrmNotasServicos::RegistraPesquisa([](bool) { return std::optional<QString>(); });
+    std::unique_ptr<TFrmNotasServicos> j(Nova());
+    j->edtClienteFim->setText("  100");
+    j->edtClienteFim->actions().first()->trigger();
+    TFrmNotasServicos::RegistraPesquisa(nullptr);
+    EXPECT_EQ(j->edtClienteFim->text(), "  100");
+}
+
 TEST_F(JanelaNotas, ConfirmShowsRefusalAndStaysOrPrintsAndCloses) {
     QPointer<TFrmNotasServicos> j(Nova());
     j->show();
