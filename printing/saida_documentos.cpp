@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/transmissor.h"
+#include "data/platform/raw_print.h"
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/msgAlerta.h"
 #include "printing/report/report_paint.h"
@@ -75,6 +76,35 @@ Status SaidaTela::Imprime(const report::Document& doc, const QString& titulo, bo
         if (dialogo.exec() != QDialog::Accepted) return Status::OK();
     }
     return report::PrintDocument(doc, &printer);
+}
+
+Status ImprimeFormulariosBrutos(const FormulariosImpressos& f, const QString& titulo,
+                                bool com_dialogo, QWidget* pai) {
+    QString impressora;  // empty: the default printer
+    if (com_dialogo) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(titulo);
+        QPrintDialog dialogo(&printer, pai);
+        if (dialogo.exec() != QDialog::Accepted) return Status::OK();
+        if (printer.outputFormat() == QPrinter::PdfFormat) return report::PrintDocument(f.imagem, &printer);
+        impressora = printer.printerName();
+    }
+    return PrintRaw(impressora.toStdString(), titulo.toStdString(),
+                    std::string_view(f.prn.constData(), static_cast<size_t>(f.prn.size())));
+}
+
+Status SaidaTela::Formularios(const FormulariosImpressos& f, const QString& titulo, bool direto,
+                              bool com_dialogo, const QByteArray&) {
+    // The start sequence is already the first bytes of f.prn.
+    if (direto) return ImprimeFormulariosBrutos(f, titulo, com_dialogo, QApplication::activeWindow());
+    report::ReportPreview preview(f.imagem, QApplication::activeWindow());
+    preview.setWindowTitle(titulo);
+    preview.SetPrintAction([&f, titulo](QWidget* pai) {
+        const Status s = ImprimeFormulariosBrutos(f, titulo, true, pai);
+        if (!s.ok()) Messages().Error(titulo, QString::fromStdString(s.message()));
+    });
+    preview.exec();
+    return Status::OK();
 }
 
 Status SaidaPdfPasta::Grava(const report::Document& doc, const QString& titulo) {

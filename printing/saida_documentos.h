@@ -25,7 +25,20 @@ public:
     Status Visualiza(const report::Document& doc, const QString& titulo) override;
     Status Imprime(const report::Document& doc, const QString& titulo, bool com_dialogo,
                    const QByteArray& sequencia_inicial) override;
+    // Continuous forms go to the printer as one raw job of their printer
+    // bytes (start sequence, lines, form feeds): to the printer chosen in
+    // the print dialog, or to the default printer without it. Previewed
+    // first unless `direto`; the preview's print button sends the same job.
+    Status Formularios(const FormulariosImpressos& f, const QString& titulo, bool direto,
+                       bool com_dialogo, const QByteArray& sequencia_inicial) override;
 };
+
+// Sends the forms' printer bytes as one raw job. With `com_dialogo` the
+// system's print dialog chooses the printer first (cancelled: nothing is
+// sent, OK); a printer that is really a PDF file gets the picture of the
+// forms instead, since a PDF cannot take printer control codes.
+Status ImprimeFormulariosBrutos(const FormulariosImpressos& f, const QString& titulo,
+                                bool com_dialogo, QWidget* pai);
 
 class SaidaPdfPasta : public SaidaDocumentos {
 public:

@@ -121,6 +121,10 @@ void ReportPreview::ApplyZoom() {
 }
 
 void ReportPreview::PrintWithDialog() {
+    if (print_action_) {
+        print_action_(this);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, static_cast<int>(doc_.pages.size()));

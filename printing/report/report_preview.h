@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "printing/report/report_document.h"
 
@@ -26,6 +27,10 @@ public:
     // resolution); kept within 0.25 .. 4. Pages are painted when shown, so
     // long reports cost no images.
     void SetZoom(double zoom);
+    // Replaces what the print button does (the page printer by default):
+    // documents with their own printer bytes, such as the continuous forms,
+    // send those instead of the picture. `print` gets the preview as parent.
+    void SetPrintAction(std::function<void(QWidget*)> print) { print_action_ = std::move(print); }
 
 public Q_SLOTS:
     void ZoomIn();
@@ -39,6 +44,7 @@ private:
     void ApplyZoom();
 
     Document doc_;
+    std::function<void(QWidget*)> print_action_;
     double zoom_ = 1.0;
     QScrollArea* scroll_ = nullptr;
     QWidget* pages_widget_ = nullptr;
