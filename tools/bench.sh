@@ -109,14 +109,14 @@ registra cdx-busca "$(printf '%s\n' "${cb[@]}" | mediana)" "$(printf '%s\n' "${c
 registra cdx-inclusao "$(printf '%s\n' "${ci[@]}" | mediana)" "$(printf '%s\n' "${cip[@]}" | mediana)"
 
 echo "== janela principal mostrada após o início"
-ZAVEROVOD_DRIVE_D="$dados/grande" "$build/bench/inicio_bench" "$vezes" '\SIS\FIRMA1\' | tee "$dados/inicio.txt"
+ZAVEROVOD_DRIVE_D="$dados/grande" "$build/bench/inicio_bench" "$vezes" '\SIS\FIRMA1\' RELATORIO | tee "$dados/inicio.txt"
 registra inicio "$(awk '/^medida inicio/ {print $3}' "$dados/inicio.txt")" -
-ZAVEROVOD_DRIVE_D="$dados/pequena" "$build/bench/inicio_bench" "$vezes" '\SIS\FIRMA1\' >"$dados/inicio-pequena.txt"
+ZAVEROVOD_DRIVE_D="$dados/pequena" "$build/bench/inicio_bench" "$vezes" '\SIS\FIRMA1\' RELATORIO >"$dados/inicio-pequena.txt"
 
 pesquisa="$build/bench/pesquisa/pesquisa_bench"
 if [ -x "$pesquisa" ]; then
   echo "== diálogo de pesquisa"
-  ZAVEROVOD_DRIVE_D="$dados/grande" "$pesquisa" | tee "$dados/pesquisa.txt" || true
+  "$pesquisa" 100000 | tee "$dados/pesquisa.txt" || true
 else
   : >"$dados/pesquisa.txt"
 fi
@@ -140,7 +140,6 @@ def medidas(path):
 sql_p = medidas(os.path.join(dados, 'sql-pequena.txt'))
 rps_p = medidas(os.path.join(dados, 'rps-pequena.txt'))
 ini_p = medidas(os.path.join(dados, 'inicio-pequena.txt'))
-pesq = medidas(os.path.join(dados, 'pesquisa.txt'))
 rows = [
     # key, scenario, peer, unit, target ratio (or absolute limit), small-company key
     ('impressao', 'imprimir e encerrar 1 RPS em PDF, empresa grande', 'o mesmo na empresa pequena', 'ms', 1.3, None),
@@ -177,12 +176,13 @@ def limite(name, value, limit_ms, small=None):
     ok = 'ok' if value < limit_ms else 'FORA'
     g = f'{small:.0f} ms → {value:.0f} ms' if small is not None else ''
     print(f'| {name} | {value:.1f} ms | — | | < {limit_ms:g} ms {ok} | {g} |')
-def pesquisa(prefix):
-    for k, v in pesq.items():
-        if k.startswith(prefix): return v[0]
-    return None
-limite('abrir o diálogo de pesquisa de clientes, 100.000 clientes', pesquisa('pesquisa-abertura'), 1000)
-limite('filtro da grade, 1 caractere digitado, 100.000 linhas', pesquisa('pesquisa-filtro'), 100)
+# The search dialog's benchmark prints sentences: the opening time and the
+# median of one typed character.
+texto = open(os.path.join(dados, 'pesquisa.txt')).read() if os.path.exists(os.path.join(dados, 'pesquisa.txt')) else ''
+m_abrir = re.search(r'abrir a pesquisa de clientes: ([0-9.]+) ms', texto)
+m_filtro = re.search(r'um caractere no filtro: .*?mediana ([0-9.]+) ms', texto)
+limite('abrir o diálogo de pesquisa de clientes, 100.000 clientes', float(m_abrir.group(1)) if m_abrir else None, 1000)
+limite('filtro da grade, 1 caractere digitado, 100.000 linhas (mediana)', float(m_filtro.group(1)) if m_filtro else None, 100)
 limite('janela principal mostrada após o início (offscreen)', r['inicio'][0] if 'inicio' in r else None, 300,
        ini_p['inicio'][0] if 'inicio' in ini_p else None)
 print()

@@ -1,4 +1,4 @@
-// sql_bench PASTA [BANCO.sqlite] [RODADAS]
+// sql_bench PASTA [BANCO.sqlite] [RODADAS] [SÓ]
 //
 // Times the program's three heaviest statements on a company folder (made
 // by zaverovod-demo) with our engine and, in the same run, the equivalent
@@ -303,7 +303,7 @@ Timing Measure(const std::string& folder, sqlite3* db, int rounds,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) Die("uso: sql_bench PASTA [BANCO.sqlite] [RODADAS]");
+    if (argc < 2) Die("uso: sql_bench PASTA [BANCO.sqlite] [RODADAS] [laser|continuo|parcelas|listagem]");
     std::string folder = argv[1];
     std::string dbpath = argc > 2 ? argv[2] : "/tmp/zv_sql_bench_v2.sqlite";
     sqlite3* db = OpenSqlite(folder, dbpath);
@@ -315,19 +315,23 @@ int main(int argc, char** argv) {
     RunSqlite(db, Listing(true, 2025, 1));
 
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    // SÓ: run only the statement of that key (laser, continuo, parcelas,
+    // listagem), e.g. under a profiler.
+    const std::string only = argc > 4 ? argv[4] : "";
+    auto wanted = [&](const char* key) { return only.empty() || only == key; };
     struct Row { const char* name; const char* key; Timing t; };
     std::vector<Row> out;
-    out.push_back({"RPS laser (1 registro)", "laser", Measure(folder, db, rounds, [n](bool s, int i) {
+    if (wanted("laser")) out.push_back({"RPS laser (1 registro)", "laser", Measure(folder, db, rounds, [n](bool s, int i) {
                        return Laser(s, 1 + int((uint64_t(i) * 7919u) % uint64_t(n)));
                    }, 200)});
-    out.push_back({"formulário contínuo (50 registros)", "continuo", Measure(folder, db, rounds, [n](bool s, int i) {
+    if (wanted("continuo")) out.push_back({"formulário contínuo (50 registros)", "continuo", Measure(folder, db, rounds, [n](bool s, int i) {
                        int first = 1 + int((uint64_t(i) * 104729u) % uint64_t(std::max(1, n - 50)));
                        return Form(s, first, first + 49);
                    }, 20)});
-    out.push_back({"parcelas (1 RPS)", "parcelas", Measure(folder, db, rounds, [n](bool s, int i) {
+    if (wanted("parcelas")) out.push_back({"parcelas (1 RPS)", "parcelas", Measure(folder, db, rounds, [n](bool s, int i) {
                        return Instalments(s, 1 + int((uint64_t(i) * 7919u) % uint64_t(n)));
                    }, 200)});
-    out.push_back({"listagem (1 mês)", "listagem", Measure(folder, db, rounds, [](bool s, int i) {
+    if (wanted("listagem")) out.push_back({"listagem (1 mês)", "listagem", Measure(folder, db, rounds, [](bool s, int i) {
                        return Listing(s, 2025, 1 + i % 12);
                    }, 6)});
     std::printf("%-36s %7s %10s %10s %7s %10s %10s %7s\n", "instrução", "linhas", "nosso", "SQLite",

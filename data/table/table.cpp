@@ -123,9 +123,41 @@ Status Table::LoadRecord(uint32_t recno, bool forward, const char** rec) {
     return Status::OK();
 }
 
+namespace {
+
+// Whether the N or F field bytes [p, p + len) hold `want`, as the filter's
+// FIELD=number does (text that is no number counts as 0). Integers written
+// as they usually are (blanks, up to 15 digits, blanks) are read here at
+// once; anything else goes through the full number reader.
+bool NumberFieldEquals(const char* p, size_t len, double want) {
+    size_t i = 0;
+    while (i < len && p[i] == ' ') ++i;
+    uint64_t v = 0;
+    size_t k = i;
+    while (k < len && k - i < 15 && static_cast<unsigned char>(p[k] - '0') < 10)
+        v = v * 10 + static_cast<uint64_t>(p[k++] - '0');
+    if (k > i) {
+        size_t e = k;
+        while (e < len && (p[e] == ' ' || p[e] == '\0')) ++e;
+        if (e == len) return static_cast<double>(v) == want;
+    }
+    double d = 0;
+    if (!ParseDbfNumber(std::string_view(p, len), &d)) d = 0;
+    return d == want;
+}
+
+}  // namespace
+
 bool Table::Visible(const char* rec, uint32_t recno) const {
     if (rec[0] == kDbfDeletedFlag) return false;
-    if (filtered_ && filter_) return filter_->Matches(RecordView{rec, recno});
+    if (filtered_ && filter_) {
+        // The filter's leading FIELD=number decides most records alone.
+        if (filter_number_field_ >= 0) {
+            const DbfField& f = dbf_->fields()[static_cast<size_t>(filter_number_field_)];
+            if (!NumberFieldEquals(rec + f.offset, f.length, filter_number_)) return false;
+        }
+        return filter_->Matches(RecordView{rec, recno});
+    }
     return true;
 }
 
@@ -179,14 +211,16 @@ Status Table::Seek(uint32_t from, bool forward) {
 // --- Index use ----------------------------------------------------------
 //
 // A filter FIELD=number, alone or as the first operand of a chain of .AND.
-// (no .OR. anywhere), on a numeric field that an open tag keys exactly (key
-// expression FIELD, no FOR clause, not unique, ascending), can only be true
-// for records whose key in that tag is the number's. Navigation then asks
-// the tag for those record numbers at every move (so changes made since the
-// last move, by this program or another, are seen as a scan would see
-// them) and evaluates the whole filter on each, in physical order; Locate
-// on such a field does the same. Every writer keeps the tags current, so
-// the records visited are the ones a scan of the whole file would accept.
+// (no .OR. anywhere), on a numeric field (N or F) can only be true where the
+// field holds the number: that is checked first, on the raw bytes. When an
+// open tag keys the field exactly (key expression FIELD, no FOR clause, not
+// unique, ascending), only records whose key in that tag is the number's
+// can pass: navigation then asks the tag for those record numbers at every
+// move (so changes made since the last move, by this program or another,
+// are seen as a scan would see them) and evaluates the whole filter on
+// each, in physical order; Locate on such a field does the same. Every
+// writer keeps the tags current, so the records visited are the ones a
+// scan of the whole file would accept.
 
 int Table::TagKeyingField(const DbfField& field) const {
     if (!indexes_ || (field.type != 'N' && field.type != 'F')) return -1;
@@ -200,9 +234,10 @@ int Table::TagKeyingField(const DbfField& field) const {
 }
 
 void Table::PlanFilter(const std::string& cp) {
+    filter_number_field_ = -1;
     filter_tag_ = -1;
     filter_key_.clear();
-    if (!indexes_ || !filter_) return;
+    if (!filter_) return;
     const std::string up = UpperAscii(cp);
     if (up.find(".OR.") != std::string::npos) return;
     size_t i = 0;
@@ -233,6 +268,10 @@ void Table::PlanFilter(const std::string& cp) {
     if (i < n && up.compare(i, 5, ".AND.") != 0) return;
     const int field = FieldIndex(name);
     if (field < 0) return;
+    const char type = dbf_->fields()[static_cast<size_t>(field)].type;
+    if (type != 'N' && type != 'F') return;
+    filter_number_field_ = field;
+    filter_number_ = number;
     const int tag = TagKeyingField(dbf_->fields()[static_cast<size_t>(field)]);
     if (tag < 0) return;
     filter_tag_ = tag;

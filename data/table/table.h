@@ -162,8 +162,9 @@ private:
     // Index use for equality on a numeric field (see table.cpp): the tag
     // keying `field` exactly, or -1.
     int TagKeyingField(const DbfField& field) const;
-    // The filter as FIELD=number [.AND. ...] with such a tag: sets
-    // filter_tag_ and filter_key_ (filter_tag_ -1 otherwise).
+    // The filter as FIELD=number [.AND. ...] on a numeric field: sets
+    // filter_number_field_ and filter_number_, and, with such a tag,
+    // filter_tag_ and filter_key_ (-1 otherwise).
     void PlanFilter(const std::string& cp1252);
     // Record numbers under `key` in tag `tag`, ascending.
     Status IndexCandidates(int tag, const std::string& key, std::vector<uint32_t>* out);
@@ -198,6 +199,10 @@ private:
     std::string filter_text_;
     std::unique_ptr<Expression> filter_;
     bool filtered_ = false;
+    // FIELD=number leading the filter (see PlanFilter): checked on the raw
+    // bytes before the filter is evaluated; -1 when there is none.
+    int filter_number_field_ = -1;
+    double filter_number_ = 0;
     int filter_tag_ = -1;     // tag giving the filter's candidate records, or -1
     std::string filter_key_;  // their key in it
     std::vector<uint32_t> candidates_;

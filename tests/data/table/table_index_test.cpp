@@ -3,6 +3,8 @@
 // and appends, key edits, FOR clauses and deletes leave every tag exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "data/cdx/cdx_cursor.h"
@@ -311,6 +313,49 @@ TEST_F(TableIndexWriteTest, IndexedEqualityFiltersAndLocateShowWhatAScanShows) {
         for (Status s; s.ok() && !t->Eof(); s = t->Next()) last = t->RecNo();
         EXPECT_EQ(last, appended);
     }
+}
+
+// The raw-byte check of a leading FIELD=number must agree with the filter
+// itself on every way a number field may be written (other programs write
+// leading zeros, left-aligned digits, decimals, signs, or garbage, which
+// counts as 0). "N=FIELD" is the same condition without the check.
+TEST(TableFilterNumberTest, LeadingNumberCheckAgreesWithTheFilterOnOddFieldTexts) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "ODD.dbf").string();
+    std::unique_ptr<DbfFile> dbf;
+    ASSERT_TRUE(DbfFile::Create(path, 0x03, {{"NO_REG", 'N', 10, 0}, {"V", 'F', 8, 2}, {"T", 'C', 4, 0}},
+                                false, &dbf)
+                    .ok());
+    const char* texts[] = {
+        "        25", "0000000025", "25        ", "  25      ", "     25.00", "    +25   ", "       -25",
+        "          ", "abc       ", "2 5       ", "       125", "        2 ", "25.0000001", "1e1       ",
+        "999999999999999", "        0 ", "      -0  ", "00000000.0", "  2.5E1   ", "         1",
+    };
+    std::vector<char> rec(dbf->record_length());
+    uint32_t n = 0;
+    for (const char* t : texts) {
+        dbf->BlankRecord(rec.data());
+        std::memcpy(rec.data() + dbf->fields()[0].offset, t, std::min<size_t>(10, std::strlen(t)));
+        std::memcpy(rec.data() + dbf->fields()[1].offset, t + 2, 8);
+        uint32_t first = 0;
+        ASSERT_TRUE(dbf->LockHeader(1000).ok());
+        ASSERT_TRUE(dbf->AppendRecordsLocked(rec.data(), 1, &first).ok());
+        dbf->UnlockHeader();
+        ++n;
+    }
+    dbf.reset();
+    std::unique_ptr<Table> t;
+    ASSERT_TRUE(Table::Open(dir.str(), "ODD", TableOptions(), &t).ok());
+    for (const char* number : {"25", "0", "125", "2", "1", "10", "25.00", "2.5"}) {
+        for (const char* field : {"NO_REG", "V"}) {
+            const std::string checked = std::string(field) + "=" + number,
+                              plain = std::string(number) + "=" + field;
+            SCOPED_TRACE(checked);
+            EXPECT_EQ(Shown(t.get(), checked), Shown(t.get(), plain));
+            EXPECT_EQ(Shown(t.get(), checked + " .AND. T=''"), Shown(t.get(), plain + " .AND. T=''"));
+        }
+    }
+    EXPECT_EQ(Shown(t.get(), "NO_REG=25").size(), 2 * 6u + 1) << "six ways of writing 25";
 }
 
 }  // namespace
