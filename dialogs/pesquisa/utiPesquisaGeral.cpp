@@ -309,6 +309,7 @@ void TfrmPesquisaGeral::AtualizaCaixaFiltro() {
 
 Status ExibePesquisa(QString* chave) {
     TfrmPesquisaGeral* dialogo = frmPesquisaGeral;
+    if (dialogo == nullptr) return Status::InvalidArgument("Nenhuma janela de pesquisa foi preparada.");
     dialogo->exec();
     QString texto;
     const Status s = dialogo->ChaveEscolhida(&texto);

@@ -159,7 +159,7 @@ extern QPointer<TfrmPesquisaGeral> frmPesquisaGeralInicial;
 
 // Shows frmPesquisaGeral modally; when it closes, takes the key, releases
 // the dialog and clears frmPesquisaGeral. A key column the result lacks is
-// returned as the failure. REQUIRES: frmPesquisaGeral set and prepared.
+// returned as the failure; so is a missing dialog (frmPesquisaGeral none).
 Status ExibePesquisa(QString* chave);
 
 // The lookups of the printing window's range fields: a new dialog with the

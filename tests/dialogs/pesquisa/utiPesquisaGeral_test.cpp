@@ -288,6 +288,12 @@ TEST_F(PesquisaNaTela, FailuresEndTheLookupAndKeepTheField) {
     EXPECT_EQ(PesquisaVendedor(false, nullptr), std::nullopt);
     EXPECT_EQ(caixas_.Kinds(), (QStringList{"error", "error"}));
 
+    // Shown without a prepared dialog.
+    frmPesquisaGeral = nullptr;
+    QString chave = "intocada";
+    EXPECT_FALSE(ExibePesquisa(&chave).ok());
+    EXPECT_EQ(chave, "intocada");
+
     // A key column the result lacks fails after the confirmation.
     auto* d = new TfrmPesquisaGeral;
     sql::Query c(pasta_);
