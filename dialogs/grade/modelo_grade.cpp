@@ -60,7 +60,11 @@ const QVariant& ModeloTabelaGrade::Valor(int linha, int coluna) const {
 }
 
 QString ModeloTabelaGrade::Texto(int linha, int coluna) const {
-    return FormataValor(Valor(linha, coluna), colunas_[static_cast<size_t>(coluna)].formato);
+    const QVariant& v = Valor(linha, coluna);
+    // A text shows as it is: its own string, shared, with no conversion
+    // (the filter row asks for every row's text on each keystroke).
+    if (v.metaType().id() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+    return FormataValor(v, colunas_[static_cast<size_t>(coluna)].formato);
 }
 
 int ModeloTabelaGrade::rowCount(const QModelIndex& parent) const {
@@ -175,14 +179,20 @@ void FiltroGrade::LimpaFiltros() {
 
 bool FiltroGrade::Aceita(int source_row, int exceto_coluna) const {
     QAbstractItemModel* m = sourceModel();
+    // The grid's own table model gives its texts without an index and a
+    // QVariant per cell.
+    const auto* tabela = qobject_cast<const ModeloTabelaGrade*>(m);
+    auto texto_celula = [&](int coluna) {
+        return tabela != nullptr ? tabela->Texto(source_row, coluna)
+                                 : m->index(source_row, coluna).data(Qt::DisplayRole).toString();
+    };
     for (const auto& [coluna, texto] : textos_) {
         if (coluna == exceto_coluna) continue;
-        const QString celula = m->index(source_row, coluna).data(Qt::DisplayRole).toString();
-        if (!celula.contains(texto, Qt::CaseInsensitive)) return false;
+        if (!texto_celula(coluna).contains(texto, Qt::CaseInsensitive)) return false;
     }
     for (const auto& [coluna, valor] : valores_) {
         if (coluna == exceto_coluna) continue;
-        if (m->index(source_row, coluna).data(Qt::DisplayRole).toString() != valor) return false;
+        if (texto_celula(coluna) != valor) return false;
     }
     return true;
 }
