@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -113,8 +114,7 @@ TfrmPesquisaGeral::TfrmPesquisaGeral(QWidget* owner) : QDialog(owner) {
     cxTabControl1->setFixedHeight(70);
     cxTabControl1->setFocusPolicy(Qt::NoFocus);
     btn1 = Botao(cxTabControl1, eConfirmar);
-    eBitBtn21 = Botao(cxTabControl1, eFechar);
-    eBitBtn21->setSpacing(-8);
+    eBitBtn21 = Botao(cxTabControl1, eFechar);  // its kind gives the spacing of -8
     auto* botoes = new QHBoxLayout(cxTabControl1);
     botoes->setContentsMargins(200, 10, 200, 10);
     botoes->addWidget(btn1);
@@ -205,6 +205,8 @@ void TfrmPesquisaGeral::FocaLinha(long linha) {
 }
 
 void TfrmPesquisaGeral::showEvent(QShowEvent* e) {
+    // Centred on the desktop, whoever the owner is.
+    if (QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);
     // FormShow: the first row focused, then the cursor in the filter cell
     // of the preset's column.

@@ -48,6 +48,29 @@ protected:
     test::ScriptedMessageBoxes caixas_;
 };
 
+TEST_F(PesquisaNaTela, WindowBeforeAndAfterItsPreset) {
+    TfrmPesquisaGeral d;
+    EXPECT_EQ(d.windowTitle(), "Pesquisa");
+    EXPECT_FALSE(d.Confirma);
+    EXPECT_EQ(d.size(), QSize(726, 497));
+    EXPECT_EQ(d.chkRecursoAvancado->text(), "Desabilitar Recursos Avançados do \"Grid\"");
+    EXPECT_FALSE(d.chkRecursoAvancado->isChecked());
+    EXPECT_EQ(d.btn1->text(), "&Confirma");
+    EXPECT_EQ(d.eBitBtn21->text(), "&Fechar");
+    EXPECT_EQ(d.cxTabControl1->height(), 70);
+    sql::Query q(pasta_);
+    // The fixture company has no FORNECED: the engine's error names it.
+    const Status s = d.PreparaPesquisaFornecedor(false, &q, "");
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("FORNECED"), std::string::npos) << s.message();
+    // The columns are in place even though the table is missing.
+    EXPECT_EQ(d.windowTitle(), "Pesquisa de Fornecedores");
+    EXPECT_EQ(d.gridPesquisa->modelo()->columnCount(), 13);
+    EXPECT_EQ(d.gridPesquisa->modelo()->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Código");
+    EXPECT_EQ(d.campoChavePrimaria, "Codigo_FOR");
+    EXPECT_FALSE(d.ResultadoAberto());
+}
+
 TEST_F(PesquisaNaTela, CustomerChosenThroughTheFilterRowThenEnter) {
     QuandoAberto([](TfrmPesquisaGeral* d) {
         EXPECT_EQ(d->windowTitle(), "Pesquisa de Clientes");
