@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "data/helpers/helpers.h"
 #include "rps/portas_ajuste.h"
@@ -68,9 +69,15 @@ Status PostagemEstoque::IBDSinfServAfterPost(double no_reg) {
         return Status::InvalidArgument("O último movimento de MOVIM (registro " + std::to_string(movim->RecNo()) +
                                        ") tem CODIGO_MOV '" + ultimo + "', que não é um número");
 
+    // The old movements are marked deleted after the new ones are written
+    // (see the header), so their numbers are taken now.
+    std::vector<uint32_t> antigos;
     ZV_RETURN_IF_ERROR(movim->SetFiltered(true));
     ZV_RETURN_IF_ERROR(movim->First());
-    while (!movim->Eof()) ZV_RETURN_IF_ERROR(movim->Delete());
+    while (!movim->Eof()) {
+        antigos.push_back(movim->RecNo());
+        ZV_RETURN_IF_ERROR(movim->Next());
+    }
     ZV_RETURN_IF_ERROR(movim->SetFiltered(false));
     ZV_RETURN_IF_ERROR(movim->SetFilter(""));
 
@@ -109,6 +116,13 @@ Status PostagemEstoque::IBDSinfServAfterPost(double no_reg) {
             return s;
         }
         ZV_RETURN_IF_ERROR(linhas->Next());
+    }
+    for (uint32_t recno : antigos) {
+        // One that another program deleted meanwhile is gone already.
+        Status s = movim->Go(recno);
+        if (s.IsNotFound()) continue;
+        ZV_RETURN_IF_ERROR(s);
+        ZV_RETURN_IF_ERROR(movim->Delete());
     }
     return Status::OK();
 }

@@ -23,6 +23,12 @@
 // order, read before anything is deleted; other programs may append to
 // MOVIM meanwhile, and no lock of ours orders the numbers.
 //
+// The new movements are appended before the old ones are marked deleted:
+// a rewrite cut short (a killed program, a table error) leaves the RPS
+// with old and new movements, which its next save puts right, rather than
+// with none, which no later save would mend (an RPS without movements
+// gets none).
+//
 // An RPS's movements are the MOVIM records with its NO_REG and TIPO_REG 16:
 // purchases and stock adjustments (other TIPO_REG) that happen to carry the
 // same number are not the RPS's and are never touched.

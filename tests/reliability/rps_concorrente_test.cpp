@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <unistd.h>
+
 #include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -16,6 +19,7 @@
 #include "data/table/index_build.h"
 #include "data/table/table.h"
 #include "tests/reliability/processo.h"
+#include "tests/reliability/verificacao.h"
 #include "tests/testutil.h"
 #include "tools/dbf/commands.h"
 #include "tools/demo/demo_company.h"
@@ -277,6 +281,111 @@ TEST_F(TwoInstancesTest, CancellingAndAdjustingTheSameRpsLeaveEachConsistent) {
             EXPECT_EQ(DoTipo16(movs2[n]).size(), linhas2[n].size());
         }
     }
+}
+
+// Cancellations and confirms killed (SIGKILL) at random moments, round
+// after round on the same company: afterwards every table's indexes verify
+// or "reindexar" repairs them, and every RPS whose operation was reported
+// done holds what it wrote. An RPS whose operation was cut stays as far as
+// it got, as after any error of the operation.
+// ZAVEROVOD_QUEDAS_RPS sets the number of rounds (default 8).
+TEST_F(TwoInstancesTest, KilledCancellationsAndConfirmsLeaveTablesThatVerifyOrAreRepaired) {
+    const int rodadas = NumeroDoAmbiente("ZAVEROVOD_QUEDAS_RPS", 8);
+    auto notas = PorRps(pasta_, "SINFSERV", kCamposNota);
+    auto linhas = PorRps(pasta_, "SISERNSV", kCamposLinha);
+    std::vector<long> alvo;
+    for (const auto& [no_reg, regs] : notas) {
+        const Reg& n = regs.front();
+        if (regs.size() != 1 || n.campos.at("NF_CAN") == "S" || n.campos.at("NFES") == "H" ||
+            n.campos.at("NFES") == "P" || linhas[no_reg].empty())
+            continue;
+        std::set<std::string> vistas;
+        bool repetida = false;
+        for (const Reg& l : linhas[no_reg])
+            repetida |= !vistas.insert(l.campos.at("CODIGO_NFP") + "|" + l.campos.at("COMPL")).second;
+        if (!repetida) alvo.push_back(no_reg);
+    }
+    const size_t por_rodada = 12;
+    ASSERT_GE(alvo.size(), por_rodada);
+    std::mt19937 sorte(static_cast<unsigned>(NumeroDoAmbiente("ZAVEROVOD_QUEDAS_SEMENTE", 5)));
+    int reparos = 0, feitas = 0;
+    size_t proxima = 0;
+    // A cancellation cut short may have removed an RPS's movements and
+    // kept its lines; a later confirm then writes none (an RPS without
+    // movements gets none), so only the lines are checked for those.
+    std::set<long> passaram_por_cancelamento;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        SCOPED_TRACE("rodada " + std::to_string(rodada));
+        const bool cancela = rodada % 2 == 0;
+        std::vector<std::string> args = {cancela ? "cancelar" : "ajustar", pasta_};
+        for (size_t k = 0; k < por_rodada; ++k) {
+            const long n = alvo[proxima++ % alvo.size()];
+            args.push_back(std::to_string(n));
+            if (cancela) passaram_por_cancelamento.insert(n);
+        }
+        Processo p(args);
+        ASSERT_TRUE(p.iniciado());
+        if (sorte() % 4 != 0) {
+            std::string primeira;
+            p.LeLinha(&primeira);
+        }
+        usleep(sorte() % 20000);
+        p.Mata();
+        std::vector<long> prontas;
+        for (const std::string& l : p.LeTudo()) {
+            std::istringstream in(l);
+            std::string o;
+            long n = 0;
+            in >> o >> n;
+            // Besides "cancelada"/"ajustada", "falhou" for an RPS that an
+            // earlier round cancelled, or whose lines it left half written.
+            if (o == (cancela ? "cancelada" : "ajustada")) prontas.push_back(n);
+        }
+        feitas += static_cast<int>(prontas.size());
+
+        std::ostringstream relatorio;
+        if (!VerifyIndexes(pasta_, "", relatorio).ok()) {
+            ++reparos;
+            std::istringstream in(relatorio.str());
+            std::string linha;
+            while (std::getline(in, linha)) {
+                size_t erro = linha.find(": ERRO: ");
+                if (erro == std::string::npos) continue;
+                std::ostringstream feito;
+                Status s = ReindexCommand(pasta_, linha.substr(0, erro), feito);
+                ASSERT_TRUE(s.ok()) << s.message();
+            }
+            std::ostringstream depois;
+            ASSERT_TRUE(VerifyIndexes(pasta_, "", depois).ok()) << depois.str();
+        }
+        auto notas2 = PorRps(pasta_, "SINFSERV", kCamposNota);
+        auto linhas2 = PorRps(pasta_, "SISERNSV", kCamposLinha);
+        auto movs2 = PorRps(pasta_, "MOVIM", kCamposMov);
+        for (long n : prontas) {
+            SCOPED_TRACE("RPS " + std::to_string(n));
+            ASSERT_EQ(notas2[n].size(), 1u);
+            if (cancela) {
+                EXPECT_EQ(notas2[n][0].campos.at("NF_CAN"), "S");
+                EXPECT_TRUE(linhas2[n].empty());
+                EXPECT_TRUE(DoTipo16(movs2[n]).empty());
+                continue;
+            }
+            const std::vector<Reg>& ls = linhas2[n];
+            for (size_t j = 0; j < ls.size(); ++j) {
+                EXPECT_DOUBLE_EQ(Num(ls[j], "QTDE"), j + 2.0);
+                EXPECT_DOUBLE_EQ(Num(ls[j], "VALOR"), n + j + 0.5);
+            }
+            if (passaram_por_cancelamento.count(n)) continue;
+            std::vector<Reg> ms = DoTipo16(movs2[n]);
+            ASSERT_EQ(ms.size(), ls.size());
+            for (size_t j = 0; j < ls.size(); ++j) {
+                EXPECT_EQ(ms[j].campos.at("CODITM_MOV"), ls[j].campos.at("CODIGO_NFP"));
+                EXPECT_DOUBLE_EQ(Num(ms[j], "QTDE"), j + 2.0);
+            }
+        }
+    }
+    std::cout << rodadas << " quedas; " << feitas << " operações concluídas antes delas; " << reparos
+              << " vezes reindexar reparou os índices" << std::endl;
 }
 
 }  // namespace
