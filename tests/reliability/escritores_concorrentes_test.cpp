@@ -213,6 +213,57 @@ TEST(ConcurrentWritersTest, RpsHeldByAnotherProgramIsNeitherCancelledNorAdjusted
     }
 }
 
+// Live movements of RPS `no_reg`: record number and CODITM_MOV, QTDE.
+std::vector<std::vector<std::string>> MovimentosDaRps(const std::string& pasta, int no_reg) {
+    std::vector<std::vector<std::string>> out;
+    auto t = AbreMovim(pasta);
+    if (!t) return out;
+    EXPECT_TRUE(t->SetFilter("NO_REG=" + std::to_string(no_reg) + " .AND. TIPO_REG=16").ok());
+    EXPECT_TRUE(t->SetFiltered(true).ok());
+    while (!t->Eof()) {
+        std::string item, qtde;
+        EXPECT_TRUE(t->GetText("CODITM_MOV", &item).ok());
+        EXPECT_TRUE(t->GetText("QTDE", &qtde).ok());
+        out.push_back({std::to_string(t->RecNo()), item, qtde});
+        EXPECT_TRUE(t->Next().ok());
+    }
+    return out;
+}
+
+// A confirm whose movement rewrite cannot append (another program holds
+// MOVIM's header) leaves the RPS's old movements in place, so the next
+// confirm rewrites them; marking them deleted first left the RPS with
+// none, and an RPS without movements never gets new ones.
+TEST(ConcurrentWritersTest, MovementRewriteThatCannotAppendKeepsTheOldMovements) {
+    TempDir dir;
+    dir.CopyAllFixtures();
+    const auto antes = MovimentosDaRps(dir.str(), 1);
+    ASSERT_EQ(antes.size(), 3u);
+    {
+        auto outro = Trava(dir, "MOVIM", 0);
+        Processo p({"ajustar", dir.str(), "1"}, {"ZAVEROVOD_ESPERA_TRAVA=200"});
+        const auto& linhas = p.LeTudo();
+        EXPECT_EQ(p.Espera(), 1);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_NE(linhas[0].find("está sendo alterada por outro usuário"), std::string::npos) << linhas[0];
+        EXPECT_EQ(MovimentosDaRps(dir.str(), 1), antes);
+        outro->FechaEntrada();
+        outro->Espera();
+    }
+    Processo p({"ajustar", dir.str(), "1"});
+    const auto& linhas = p.LeTudo();
+    EXPECT_EQ(p.Espera(), 0);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0], "ajustada 1 3");
+    const auto depois = MovimentosDaRps(dir.str(), 1);
+    ASSERT_EQ(depois.size(), 3u);
+    for (size_t j = 0; j < 3; ++j) {
+        EXPECT_GT(std::stoul(depois[j][0]), kMovimNoFixture);
+        EXPECT_EQ(depois[j][1], antes[j][1]);
+        EXPECT_EQ(depois[j][2], std::to_string(j + 2) + ".0000");
+    }
+}
+
 }  // namespace
 }  // namespace zv::test
 #endif
