@@ -138,29 +138,42 @@ uint32_t RegistroDaRps(const std::string& pasta, double no_reg) {
 // configured time, then fails with a Portuguese message, and not a byte of
 // the folder changes; once the other process lets go the same change
 // goes through.
-TEST(ConcurrentWritersTest, HeldRecordOrHeaderIsWaitedForThenReportedWithNothingWritten) {
+TEST(ConcurrentWritersTest, HeldRecordHeaderOrIndexIsWaitedForThenReportedWithNothingWritten) {
     TempDir dir;
     dir.CopyAllFixtures();
     struct Caso {
         const char* nome;
         const char* tabela;
-        uint32_t alvo;   // the record the change starts from
-        bool cabecalho;  // the header lock (appends) rather than the record's
+        uint32_t alvo;       // the record the change starts from
+        const char* preso;   // what the other process holds: "" the record,
+                             // "0" the header (appends), or an index file
         const char* mensagem;
         std::function<Status(Table*)> muda;
     };
     const Caso casos[] = {
-        {"edit", "MOVIM", 100, false, "está em uso por outro usuário",
+        {"edit", "MOVIM", 100, "", "está em uso por outro usuário",
          [](Table* t) {
              Status s = t->Edit();
              if (s.ok()) s = t->SetText("CODITM_MOV", "   77");
              return s.ok() ? t->Post() : s;
          }},
-        {"delete", "MOVIM", 101, false, "está em uso por outro usuário", [](Table* t) { return t->Delete(); }},
-        {"append", "MOVIM", 102, true, "está sendo alterada por outro usuário",
+        {"delete", "MOVIM", 101, "", "está em uso por outro usuário", [](Table* t) { return t->Delete(); }},
+        {"append", "MOVIM", 102, "0", "está sendo alterada por outro usuário",
          [](Table* t) {
              Status s = t->Append();
              if (s.ok()) s = estresse::PreencheMovimento(t, 'Z', 1, 0);
+             return s.ok() ? t->Post() : s;
+         }},
+        {"append, index file held", "MOVIM", 102, "SIDATMOV.cdx", "em uso por outro programa",
+         [](Table* t) {
+             Status s = t->Append();
+             if (s.ok()) s = estresse::PreencheMovimento(t, 'Z', 2, 0);
+             return s.ok() ? t->Post() : s;
+         }},
+        {"edit, index file held", "MOVIM", 103, "CODMOV.cdx", "em uso por outro programa",
+         [](Table* t) {
+             Status s = t->Edit();
+             if (s.ok()) s = t->SetText("CODIGO_MOV", "ZZ9999");
              return s.ok() ? t->Post() : s;
          }},
     };
@@ -174,7 +187,10 @@ TEST(ConcurrentWritersTest, HeldRecordOrHeaderIsWaitedForThenReportedWithNothing
         ASSERT_TRUE(Table::Open(dir.str(), c.tabela, o, &t).ok());
         ASSERT_TRUE(t->Go(alvo).ok());
         const auto antes = Arquivos(dir);
-        auto outro = Trava(dir, c.tabela, c.cabecalho ? 0 : alvo);
+        const std::string preso = c.preso;
+        auto outro = preso.empty() ? Trava(dir, c.tabela, alvo)
+                     : preso == "0" ? Trava(dir, c.tabela, 0)
+                                    : Trava(dir, preso, 0);
         Status s = c.muda(t.get());
         ASSERT_TRUE(s.IsLocked()) << s.message();
         EXPECT_NE(s.message().find(c.mensagem), std::string::npos) << s.message();

@@ -25,7 +25,8 @@
 //       RECNO: text" at the first record a seek does not find
 //   travar PASTA TABELA RECNO
 //       holds the lock of record RECNO of TABELA (0: the header lock that
-//       appends take), says "travado", and keeps it until stdin ends
+//       appends take; for an index file NAME.CDX, its update lock), says
+//       "travado", and keeps it until stdin ends
 //   cancelar PASTA NO_REG...
 //       cancels each RPS as the Delete key on the RPS list does (every
 //       question answered Yes): "cancelada NO_REG" or "falhou NO_REG: text"
@@ -51,6 +52,8 @@
 #include <vector>
 
 #include "data/cdx/cdx_cursor.h"
+#include "data/cdx/cdx_file.h"
+#include "data/platform/path.h"
 #include "data/table/catalog.h"
 #include "data/table/table.h"
 #include "rps/cancelamento_rps.h"
@@ -204,9 +207,21 @@ int Buscar(const std::string& pasta, unsigned long limite) {
 }
 
 int Travar(const std::string& pasta, const std::string& tabela, unsigned long recno) {
+    const auto numero = static_cast<uint32_t>(recno);
+    if (tabela.size() > 4 && (tabela.substr(tabela.size() - 4) == ".cdx" || tabela.substr(tabela.size() - 4) == ".CDX")) {
+        // An index file, held as a writer holds it while its pages change.
+        std::unique_ptr<CdxFile> cdx;
+        Status s = CdxFile::Open(JoinPath(pasta, tabela), &cdx);
+        if (s.ok()) s = cdx->BeginUpdate(DefaultLockWaitMs());
+        if (!s.ok()) return Falha(tabela, s);
+        Diz("travado");
+        std::string linha;
+        while (std::getline(std::cin, linha)) {
+        }
+        return cdx->EndUpdate().ok() ? 0 : 1;
+    }
     std::unique_ptr<Table> t;
     Status s = Table::Open(pasta, tabela, TableOptions(), &t);
-    const auto numero = static_cast<uint32_t>(recno);
     if (s.ok()) s = numero == 0 ? t->dbf()->LockHeader(DefaultLockWaitMs())
                                 : t->dbf()->LockRecord(numero, DefaultLockWaitMs());
     if (!s.ok()) return Falha(tabela, s);
