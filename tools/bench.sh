@@ -143,9 +143,9 @@ ini_p = medidas(os.path.join(dados, 'inicio-pequena.txt'))
 rows = [
     # key, scenario, peer, unit, target ratio (or absolute limit), small-company key
     ('impressao', 'imprimir e encerrar 1 RPS em PDF, empresa grande', 'o mesmo na empresa pequena', 'ms', 1.3, None),
-    ('sql-laser', 'RPS laser, 1 número de registro', 'SQLite', 'ms', 2.0, ('sql', 'sql-laser')),
-    ('sql-listagem', 'listagem de 1 mês', 'SQLite', 'ms', 1.5, ('sql', 'sql-listagem')),
-    ('sql-continuo', 'formulário contínuo, 50 RPS', 'SQLite', 'ms', 2.0, ('sql', 'sql-continuo')),
+    ('sql-laser', 'RPS laser, 1 número de registro (CPU)', 'SQLite', 'ms', 2.0, ('sql', 'sql-laser')),
+    ('sql-listagem', 'listagem de 1 mês (CPU)', 'SQLite', 'ms', 1.5, ('sql', 'sql-listagem')),
+    ('sql-continuo', 'formulário contínuo, 50 RPS (CPU)', 'SQLite', 'ms', 2.0, ('sql', 'sql-continuo')),
     ('rps-cancelamento', 'cancelamento de 1 RPS (com estoque)', 'leitura simples dos arquivos tocados', 'ms', 3.0, ('rps', 'rps-cancelamento')),
     ('rps-confirmacao', 'confirmação de RPS ajustada, 5 itens', 'leitura simples dos arquivos tocados', 'ms', 3.0, ('rps', 'rps-confirmacao')),
     ('varredura', 'varredura com filtro, 1.000.000 registros', 'leitura simples dos mesmos bytes', 'ms', 2.0, None),

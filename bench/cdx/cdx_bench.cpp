@@ -9,11 +9,12 @@
 //
 //   cdx_bench [folder]      (default: the system's temporary folder)
 //
-// The last lines ("medida ...") are for tools/bench.sh: microseconds per
-// operation, ours and SQLite's.
+// The last lines ("medida ...") are for tools/bench.sh: processor time of
+// this thread per operation in microseconds, ours and SQLite's.
 //
 // Keys look like SIMOVITM's: item code, date, movement type (17 bytes).
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor time of this thread (user and system), in seconds: what a
+// measure costs, without the waits for a core of a shared machine.
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 void Check(const zv::Status& s, const char* what) {
@@ -89,7 +98,8 @@ void CheckSqlite(sqlite3* db, int rc, const char* what) {
 }
 
 struct SqlitePeer {
-    double seek_us = 0, insert_us = 0;
+    double seek_us = 0, insert_us = 0;          // elapsed
+    double seek_cpu_us = 0, insert_cpu_us = 0;  // processor time of this thread
 };
 
 // The same keys in SQLite: table (k, r), index on (k, r); random seeks of
@@ -117,6 +127,7 @@ SqlitePeer MeasureSqlite(const std::filesystem::path& dir, const std::vector<zv:
     CheckSqlite(db, sqlite3_prepare_v2(db, "SELECT r FROM t WHERE k = ?1 AND r = ?2", -1, &sel, nullptr),
                 "prepare");
     auto start = Clock::now();
+    double cpu = CpuSeconds();
     size_t found = 0;
     for (size_t p : picks) {
         sqlite3_bind_text(sel, 1, entries[p].key.data(), int(entries[p].key.size()), SQLITE_STATIC);
@@ -125,8 +136,10 @@ SqlitePeer MeasureSqlite(const std::filesystem::path& dir, const std::vector<zv:
         sqlite3_reset(sel);
     }
     out.seek_us = Seconds(start) / double(picks.size()) * 1e6;
+    out.seek_cpu_us = (CpuSeconds() - cpu) / double(picks.size()) * 1e6;
     if (found != picks.size()) std::exit(1);
     start = Clock::now();
+    cpu = CpuSeconds();
     for (size_t i = 0; i < sample.size(); ++i) {
         sqlite3_bind_text(ins, 1, sample[i].key.data(), int(sample[i].key.size()), SQLITE_STATIC);
         sqlite3_bind_int64(ins, 2, int64_t(entries.size() + 1 + i));
@@ -134,6 +147,7 @@ SqlitePeer MeasureSqlite(const std::filesystem::path& dir, const std::vector<zv:
         sqlite3_reset(ins);
     }
     out.insert_us = Seconds(start) / double(sample.size()) * 1e6;
+    out.insert_cpu_us = (CpuSeconds() - cpu) / double(sample.size()) * 1e6;
     sqlite3_finalize(sel);
     sqlite3_finalize(ins);
     sqlite3_close(db);
@@ -182,16 +196,18 @@ int main(int argc, char** argv) {
     std::vector<size_t> picks(kSeeks);
     for (size_t& p : picks) p = rng() % kKeys;
     start = Clock::now();
+    double cpu = CpuSeconds();
     for (size_t p : picks) Check(cursor.SeekEntry(entries[p].key, entries[p].recno), "seek");
-    const double seeks = Seconds(start);
+    const double seeks = Seconds(start), seeks_cpu = CpuSeconds() - cpu;
     const double seek_pages = PlainRandomPages(raw.get(), kSeeks * stats.levels, rng);
 
     // Inserts: one lock per key, then 100,000 more under one lock.
     const size_t kInserts = 100000;
     start = Clock::now();
+    cpu = CpuSeconds();
     for (size_t i = 0; i < kInserts; ++i)
         Check(tag->Insert(sample[i].key, static_cast<uint32_t>(kKeys + 1 + i)), "insert");
-    const double inserts = Seconds(start);
+    const double inserts = Seconds(start), inserts_cpu = CpuSeconds() - cpu;
     Check(cdx->BeginUpdate(), "lock");
     start = Clock::now();
     for (size_t i = 0; i < kInserts; ++i)
@@ -225,8 +241,10 @@ int main(int argc, char** argv) {
     const SqlitePeer peer = MeasureSqlite(dir, entries, picks, sample);
     std::printf("SQLite: seek %.2f us, insert (one transaction each) %.2f us\n", peer.seek_us,
                 peer.insert_us);
-    std::printf("medida cdx-busca %.3f %.3f\n", seeks / kSeeks * 1e6, peer.seek_us);
-    std::printf("medida cdx-inclusao %.3f %.3f\n", inserts / kInserts * 1e6, peer.insert_us);
+    std::printf("processor time: seek %.2f us (SQLite %.2f), insert %.2f us (SQLite %.2f)\n",
+                seeks_cpu / kSeeks * 1e6, peer.seek_cpu_us, inserts_cpu / kInserts * 1e6, peer.insert_cpu_us);
+    std::printf("medida cdx-busca %.3f %.3f\n", seeks_cpu / kSeeks * 1e6, peer.seek_cpu_us);
+    std::printf("medida cdx-inclusao %.3f %.3f\n", inserts_cpu / kInserts * 1e6, peer.insert_cpu_us);
 #endif
     raw.reset();
     tag.reset();

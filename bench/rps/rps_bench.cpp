@@ -12,9 +12,11 @@
 //
 // THE FOLDER IS CHANGED: run it on a copy. Each repetition works on another
 // RPS. The lines ("medida ...") at the end are for tools/bench.sh:
-// milliseconds, ours and the plain read's, medians over the repetitions.
+// processor time of this thread in milliseconds, ours and the plain
+// read's, medians over the repetitions.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,14 @@ void Die(const std::string& what) {
 
 void Check(const zv::Status& s, const char* what) {
     if (!s.ok()) Die(std::string(what) + ": " + s.message());
+}
+
+// Processor time of this thread (user and system), in milliseconds: on a
+// shared machine it leaves out the waits for a core.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double Ms(Clock::time_point a, Clock::time_point b) {
@@ -210,21 +220,53 @@ int main(int argc, char** argv) {
         for (const std::string& f : FilesOf(folder, t)) confirm_files.push_back(f);
     PlainRead(cancel_files);  // both sides start from the page cache
 
-    std::vector<double> cancel_ms, cancel_read_ms;
+    std::vector<double> cancel_ms, cancel_read_ms, cancel_cpu, cancel_read_cpu;
     for (const Rps& r : to_cancel) {
         auto a = Clock::now();
+        const double ca = CpuMs();
         bool found = false;
         Check(cancelamento.apagaRegistro(std::to_string(r.no_reg), &found), "cancelamento");
         auto b = Clock::now();
+        const double cb = CpuMs();
         PlainRead(cancel_files);
         auto c = Clock::now();
         if (!found) Die("RPS não encontrada: " + std::to_string(r.no_reg));
         cancel_ms.push_back(Ms(a, b));
         cancel_read_ms.push_back(Ms(b, c));
+        cancel_cpu.push_back(cb - ca);
+        cancel_read_cpu.push_back(CpuMs() - cb);
+    }
+
+    // Where a cancellation's time goes: each table's pass and the stock
+    // posting alone, on RPS not cancelled above (nothing else is done to
+    // them, so they stay consistent).
+    {
+        std::vector<double> part[5];
+        const std::vector<Rps> more = Spread(rest, times * 3);
+        size_t done = 0;
+        for (const Rps& r : more) {
+            if (std::binary_search(to_cancel.begin(), to_cancel.end(), r,
+                                   [](const Rps& a, const Rps& b) { return a.no_reg < b.no_reg; }))
+                continue;
+            if (++done > 3) break;
+            const zv::TabelaRelacionada tabelas[] = {zv::TabelaRelacionada::kSisernsv, zv::TabelaRelacionada::kMovim,
+                                                     zv::TabelaRelacionada::kSirbmov, zv::TabelaRelacionada::kCobranca};
+            auto e = Clock::now();
+            Check(estoque.IBDSinfServAfterPost(r.no_reg), "postagem");
+            part[4].push_back(Ms(e, Clock::now()));
+            for (int k = 0; k < 4; ++k) {
+                auto a = Clock::now();
+                Check(cancelamento.deletaGeral(tabelas[k], r.no_reg), "deletaGeral");
+                part[k].push_back(Ms(a, Clock::now()));
+            }
+        }
+        std::printf("partes (medianas, ms): SISERNSV %.2f, MOVIM %.2f, SIRBMOV %.2f, COBRANCA %.2f, "
+                    "postagem de estoque %.2f\n",
+                    Median(part[0]), Median(part[1]), Median(part[2]), Median(part[3]), Median(part[4]));
     }
 
     zv::LinhasServicoRps linhas(ctx, &cancelamento, &estoque);
-    std::vector<double> confirm_ms, confirm_read_ms, open_ms;
+    std::vector<double> confirm_ms, confirm_read_ms, open_ms, confirm_cpu, confirm_read_cpu;
     for (const Rps& r : to_confirm) {
         auto o = Clock::now();
         Check(linhas.DetalhaNFS({std::to_string(r.no_reg), "", r.nf_can, r.nfes}), "DetalhaNFS");
@@ -241,12 +283,16 @@ int main(int argc, char** argv) {
         }
         zv::LinhasServicoRps::AcaoDetalhe fim;
         auto a = Clock::now();
+        const double ca = CpuMs();
         Check(linhas.btnConfirmaClick(nullptr, &fim), "confirmação");
         auto b = Clock::now();
+        const double cb = CpuMs();
         PlainRead(confirm_files);
         auto c = Clock::now();
         confirm_ms.push_back(Ms(a, b));
         confirm_read_ms.push_back(Ms(b, c));
+        confirm_cpu.push_back(cb - ca);
+        confirm_read_cpu.push_back(CpuMs() - cb);
     }
 
     std::printf("cancelamento de 1 RPS:     %8.2f ms   leitura simples de %zu arquivos: %8.2f ms\n",
@@ -254,7 +300,9 @@ int main(int argc, char** argv) {
     std::printf("confirmação de 5 itens:    %8.2f ms   leitura simples de %zu arquivos: %8.2f ms\n",
                 Median(confirm_ms), confirm_files.size(), Median(confirm_read_ms));
     std::printf("abertura dos itens (primeira / mediana): %.2f / %.2f ms\n", open_ms.front(), Median(open_ms));
-    std::printf("medida rps-cancelamento %.4f %.4f\n", Median(cancel_ms), Median(cancel_read_ms));
-    std::printf("medida rps-confirmacao %.4f %.4f\n", Median(confirm_ms), Median(confirm_read_ms));
+    std::printf("tempo de processador: cancelamento %.2f ms (leitura %.2f), confirmação %.2f ms (leitura %.2f)\n",
+                Median(cancel_cpu), Median(cancel_read_cpu), Median(confirm_cpu), Median(confirm_read_cpu));
+    std::printf("medida rps-cancelamento %.4f %.4f\n", Median(cancel_cpu), Median(cancel_read_cpu));
+    std::printf("medida rps-confirmacao %.4f %.4f\n", Median(confirm_cpu), Median(confirm_read_cpu));
     return 0;
 }

@@ -342,7 +342,9 @@ int main(int argc, char** argv) {
                     r.t.ours_cpu_ms / r.t.sqlite_cpu_ms);
     std::printf("(milissegundos por instrução; tempo decorrido e tempo de CPU da thread; medianas de %d rodadas)\n",
                 rounds);
-    for (const Row& r : out) std::printf("medida sql-%s %.4f %.4f\n", r.key, r.t.ours_ms, r.t.sqlite_ms);
+    // For tools/bench.sh: thread CPU time, which waiting for a core on a
+    // shared machine does not inflate (both engines run in this thread).
+    for (const Row& r : out) std::printf("medida sql-%s %.4f %.4f\n", r.key, r.t.ours_cpu_ms, r.t.sqlite_cpu_ms);
     sqlite3_close(db);
     return 0;
 }

@@ -50,12 +50,13 @@ Status CdxCursor::Load(const std::string& key, uint32_t recno) {
 Status CdxCursor::LoadOnce(const std::string& key, uint32_t recno) {
     StartWalk();
     uint32_t page = 0;
-    Node leaf;
     size_t index = 0;
-    Status s = tag_->SeekLeaf(key, recno, &page, &leaf, &index);
+    // Decoded into the spare node, which trades places with the current
+    // leaf: both keep their key buffers from seek to seek.
+    Status s = tag_->SeekLeaf(key, recno, &page, &spare_, &index);
     if (!s.ok()) return Fail(s);
     if (page == 0) return Fail(Status::OK());
-    leaf_ = std::move(leaf);
+    std::swap(leaf_, spare_);
     page_ = page;
     index_ = index;
     valid_ = true;

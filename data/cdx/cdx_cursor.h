@@ -87,6 +87,7 @@ private:
 
     CdxTag* tag_;
     cdx::Node leaf_;
+    cdx::Node spare_;  // decoding space of seeks (see LoadOnce)
     uint32_t page_ = 0;
     size_t index_ = 0;
     bool valid_ = false;

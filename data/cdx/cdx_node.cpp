@@ -133,10 +133,19 @@ std::string DecodeNode(const char* page, size_t key_length, char pad, Node* out)
     const size_t count = GetU16(page + 2);
     out->left = GetU32(page + 4);
     out->right = GetU32(page + 8);
-    out->entries.clear();
     out->branches.clear();
-    if (out->attr > (kAttrRoot | kAttrLeaf)) return "atributo de página inválido " + HexNumber(out->attr);
-    if (out->leaf()) return DecodeLeaf(page, count, key_length, pad, out);
+    if (out->attr > (kAttrRoot | kAttrLeaf)) {
+        out->entries.clear();
+        return "atributo de página inválido " + HexNumber(out->attr);
+    }
+    if (out->leaf()) {
+        // The entries' key strings are reused (resized, not freed), so a
+        // node decoded again and again allocates nothing once warm.
+        std::string err = DecodeLeaf(page, count, key_length, pad, out);
+        if (!err.empty()) out->entries.clear();
+        return err;
+    }
+    out->entries.clear();
     return DecodeInterior(page, count, key_length, out);
 }
 

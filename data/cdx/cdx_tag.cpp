@@ -182,7 +182,7 @@ Status CdxTag::DescendEdge(bool last, std::vector<Step>* path) {
 Status CdxTag::SeekLeaf(const std::string& key, uint32_t recno, uint32_t* page, Node* node,
                         size_t* index) {
     uint32_t at = 0;
-    Node leaf;
+    Node& leaf = *node;  // decoded in place: its buffers are reused
     ZV_RETURN_IF_ERROR(FindLeaf(key, recno, &at, &leaf));
     size_t i = LowerBound(leaf.entries, key, recno);
     uint64_t max_hops = 0;
@@ -204,7 +204,6 @@ Status CdxTag::SeekLeaf(const std::string& key, uint32_t recno, uint32_t* page, 
         i = LowerBound(leaf.entries, key, recno);
     }
     *page = at;
-    *node = std::move(leaf);
     *index = i;
     return Status::OK();
 }
