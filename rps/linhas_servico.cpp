@@ -319,8 +319,17 @@ Status LinhasServicoRps::btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe
             notas->Cancel();
             return s;
         }
+        // The record is held again while the movements are rewritten: a
+        // cancellation of this RPS in another program waits for it, so it
+        // runs wholly before or after the rewrite and its own rewrite has
+        // the last word (a cancelled RPS keeps no movement). Should another
+        // program hold the record past the wait, the rewrite runs anyway:
+        // the total is saved and its movements must follow.
+        const Status trava = notas->Edit();
+        s = estoque_->IBDSinfServAfterPost(no_reg_);
+        if (trava.ok()) notas->Cancel();
         notas.reset();
-        ZV_RETURN_IF_ERROR(estoque_->IBDSinfServAfterPost(no_reg_));
+        ZV_RETURN_IF_ERROR(s);
     } else {
         notas->Cancel();
         ZV_RETURN_IF_ERROR(s);
