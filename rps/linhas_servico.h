@@ -125,7 +125,9 @@ public:
     // cleared. A table error while saving the total is returned (the
     // detail stays open). The RPS's SINFSERV record is locked before any
     // line is written, so when another program holds it the lock error is
-    // returned with nothing written and the changes still pending.
+    // returned with nothing written and the changes still pending; it is
+    // held again while the movements are rewritten, so a cancellation of
+    // the RPS in another program runs wholly before or after the rewrite.
     Status btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe* acao);
     // btnSairClick: with the changed flag set asks "Deseja gravar o
     // registro ?": Yes confirms, No discards every pending change.
