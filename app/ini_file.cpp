@@ -104,6 +104,10 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
     std::string section_cp, key_cp, bad;
     if (!Utf8ToCp1252(section, &section_cp, &bad) || !Utf8ToCp1252(key, &key_cp, &bad))
         return std::string();
+    // Names in the file are read without the blanks around them; so are
+    // the names asked for.
+    section_cp = std::string(Trim(section_cp));
+    key_cp = std::string(Trim(key_cp));
 
     bool seen_section = false;
     bool in_section = false;
@@ -128,7 +132,8 @@ Status IniFile::WriteString(const std::string& section, const std::string& key,
                             const std::string& value) {
     if (value.find_first_of("\r\n") != std::string::npos ||
         key.find_first_of("\r\n=[") != std::string::npos ||
-        section.find_first_of("\r\n]") != std::string::npos || Trim(key).empty()) {
+        section.find_first_of("\r\n]") != std::string::npos || Trim(key).empty() ||
+        Trim(key).front() == ';') {
         return Status::InvalidArgument("Valor inválido para [" + section + "] " + key + " em " + path_);
     }
     std::filesystem::path file;
@@ -137,6 +142,11 @@ Status IniFile::WriteString(const std::string& section, const std::string& key,
     ZV_RETURN_IF_ERROR(ToCp1252(section, "seção", path_, &section_cp));
     ZV_RETURN_IF_ERROR(ToCp1252(key, "chave", path_, &key_cp));
     ZV_RETURN_IF_ERROR(ToCp1252(value, "valor", path_, &value_cp));
+    // Written without blanks around the names, as ReadString() finds them
+    // (a key " MODELO" written as such would never be read back, and every
+    // write would add another line).
+    section_cp = std::string(Trim(section_cp));
+    key_cp = std::string(Trim(key_cp));
 
     std::vector<Line> lines;
     std::error_code ec;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "data/dbf/field_codec.h"
@@ -21,6 +22,30 @@ int CompareTextPadded(std::string_view a, std::string_view b) {
 }
 
 namespace {
+
+// The longest text a function builds (PADL, PADR, STR): no field, record or
+// key is longer, and a width read from a damaged file or typed in a filter
+// (PADL(NOME, 1E15)) must not ask for gigabytes.
+constexpr double kMaxTextLength = 65535;
+
+// A width or count from a number: 0 for negatives and NaN, at most
+// kMaxTextLength. (Converting a double beyond size_t to an integer is
+// undefined, so the number is bounded before the conversion.)
+size_t TextCount(double n) {
+    if (!(n > 0)) return 0;
+    return static_cast<size_t>(n < kMaxTextLength ? n : kMaxTextLength);
+}
+
+// `d` moved by `days` (whole days, the fraction dropped). The empty date
+// stays empty, and a result no date can hold (before day 1, beyond 32 bits,
+// or days that are not a number) is the empty date, as an impossible date
+// read from a field is.
+Date ShiftDate(Date d, double days) {
+    if (d.empty() || !(std::fabs(days) < 4294967296.0)) return Date();
+    const int64_t jd = static_cast<int64_t>(d.julian()) + static_cast<int64_t>(days);
+    if (jd < 1 || jd > INT32_MAX) return Date();
+    return Date::FromJulian(static_cast<int32_t>(jd));
+}
 
 class LiteralNode : public ExprNode {
 public:
@@ -170,8 +195,7 @@ private:
 
     void EvalNumber(const ExprValue& a, const ExprValue& b, ExprValue* out) {
         if (type == ExprType::kDate) {  // n + date
-            out->date = b.date.empty() ? Date() : Date::FromJulian(b.date.julian() +
-                                                                   static_cast<int32_t>(a.number));
+            out->date = ShiftDate(b.date, a.number);
             return;
         }
         double x = a.number, y = b.number;
@@ -189,17 +213,15 @@ private:
     void EvalDate(const ExprValue& a, const ExprValue& b, ExprValue* out) {
         switch (op_) {
             case BinOp::kAdd:
-                out->date = a.date.empty() ? Date()
-                                           : Date::FromJulian(a.date.julian() +
-                                                              static_cast<int32_t>(b.number));
+                out->date = ShiftDate(a.date, b.number);
                 return;
             case BinOp::kSub:
                 if (r_->type == ExprType::kDate) {
-                    out->number = static_cast<double>(a.date.julian() - b.date.julian());
+                    // In doubles: two day numbers of damaged fields may lie
+                    // further apart than an int32_t holds.
+                    out->number = static_cast<double>(a.date.julian()) - b.date.julian();
                 } else {
-                    out->date = a.date.empty() ? Date()
-                                               : Date::FromJulian(a.date.julian() -
-                                                                  static_cast<int32_t>(b.number));
+                    out->date = ShiftDate(a.date, -b.number);
                 }
                 return;
             default: {
@@ -265,10 +287,7 @@ public:
         out->type = type;
         std::string_view s = args_.empty() ? std::string_view() : vals_[0].text;
         auto num = [&](size_t i) { return vals_[i].number; };
-        auto count = [&](size_t i) -> size_t {
-            double n = num(i);
-            return n <= 0 ? 0 : static_cast<size_t>(n);
-        };
+        auto count = [&](size_t i) { return TextCount(num(i)); };
         switch (f_) {
             case Func::kDtos:
                 buf_.resize(8);
@@ -296,12 +315,14 @@ public:
                 return;
             }
             case Func::kSubstr: {
+                // Compared as a double first: a start past the text (or
+                // beyond size_t) gives the empty text.
                 double st = num(1);
-                size_t start = st < 1 ? 0 : static_cast<size_t>(st) - 1;
-                if (start >= s.size()) {
+                if (st >= static_cast<double>(s.size()) + 1) {
                     out->text = std::string_view();
                     return;
                 }
+                size_t start = st >= 1 ? static_cast<size_t>(st) - 1 : 0;  // NaN: 0
                 size_t len = args_.size() > 2 ? count(2) : s.size() - start;
                 out->text = s.substr(start, len);
                 return;
@@ -367,8 +388,8 @@ private:
     void Str(ExprValue* out) {
         double n = vals_[0].number;
         size_t len = args_.size() > 1 ? count1() : 10;
-        int dec = args_.size() > 2 ? static_cast<int>(std::max(0.0, vals_[2].number)) : 0;
-        if (dec > 15) dec = 15;
+        double want = args_.size() > 2 ? vals_[2].number : 0;
+        int dec = want >= 15 ? 15 : (want > 0 ? static_cast<int>(want) : 0);
         std::string text;
         for (int d = dec; d >= 0; --d) {
             text = FormatFixed(n, d);
@@ -382,10 +403,7 @@ private:
         }
         out->text = buf_;
     }
-    size_t count1() const {
-        double n = vals_[1].number;
-        return n <= 0 ? 0 : static_cast<size_t>(n);
-    }
+    size_t count1() const { return TextCount(vals_[1].number); }
 
     // VAL(): the number at the start of the text, 0 when there is none.
     static double Val(std::string_view s) {

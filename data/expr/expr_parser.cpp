@@ -112,7 +112,24 @@ private:
         return Status::InvalidArgument(what + " na posição " + std::to_string(pos));
     }
 
+    // Nesting (parentheses, function arguments, signs, .NOT.) is bounded,
+    // so that an expression read from a damaged or hostile index file ends
+    // with an error instead of overflowing the stack.
+    static constexpr int kMaxDepth = 200;
+    struct DepthGuard {
+        explicit DepthGuard(Parser* p) : p_(p) { ++p_->depth_; }
+        ~DepthGuard() { --p_->depth_; }
+        bool exceeded() const { return p_->depth_ > kMaxDepth; }
+        Parser* p_;
+    };
+    Status TooDeep() const {
+        return Status::InvalidArgument("expressão aninhada demais na posição " +
+                                       std::to_string(Peek().pos));
+    }
+
     Status ParseOr(NodePtr* out) {
+        DepthGuard guard(this);
+        if (guard.exceeded()) return TooDeep();
         NodePtr l;
         ZV_RETURN_IF_ERROR(ParseAnd(&l));
         while (Peek().kind == TokKind::kOr) {
@@ -148,6 +165,8 @@ private:
 
     Status ParseNot(NodePtr* out) {
         if (Peek().kind == TokKind::kNot) {
+            DepthGuard guard(this);
+            if (guard.exceeded()) return TooDeep();
             size_t pos = Next().pos;
             NodePtr a;
             ZV_RETURN_IF_ERROR(ParseNot(&a));
@@ -247,6 +266,8 @@ private:
 
     Status ParseUnary(NodePtr* out) {
         if (Peek().kind == TokKind::kMinus || Peek().kind == TokKind::kPlus) {
+            DepthGuard guard(this);
+            if (guard.exceeded()) return TooDeep();
             bool minus = Peek().kind == TokKind::kMinus;
             size_t pos = Next().pos;
             NodePtr a;
@@ -369,6 +390,7 @@ private:
     const std::vector<Token>& toks_;
     const std::vector<DbfField>& fields_;
     size_t pos_ = 0;
+    int depth_ = 0;  // open DepthGuards
 };
 
 }  // namespace

@@ -77,6 +77,19 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLine) {
     }
 }
 
+// Whatever a write accepts, a read of the same names finds, and a second
+// write changes the same line.
+TEST_F(IniFileTest, NamesWithBlanksAroundThemAreWrittenAsTheyAreRead) {
+    WriteFile(File(), "[RPS]\r\nMODELO=1\r\n");
+    IniFile ini = Ini();
+    ASSERT_TRUE(ini.WriteString(" RPS\t", " MODELO ", "2").ok());
+    ASSERT_TRUE(ini.WriteString("RPS", "\tNOVA ", "3").ok());
+    ASSERT_TRUE(ini.WriteString("RPS", "\tNOVA ", "4").ok());
+    EXPECT_EQ(ReadFile(File()), "[RPS]\r\nMODELO=2\r\nNOVA=4\r\n");
+    EXPECT_EQ(ini.ReadString(" RPS ", " nova"), "4");
+    EXPECT_EQ(ini.ReadString("RPS", "MODELO "), "2");
+}
+
 TEST_F(IniFileTest, ValuesAreWindows1252InTheFile) {
     IniFile ini = Ini();
     ASSERT_TRUE(ini.WriteString("RPS", "MODELO", "KALMERO INFORMÁTICA (M)").ok());
@@ -90,6 +103,8 @@ TEST_F(IniFileTest, RefusedWritesLeaveTheFileAsItWas) {
     Status s = ini.WriteString("RPS", "MODELO", "1\r\n[CONECCAO]\r\nBDNome=C:\\");
     EXPECT_TRUE(s.IsInvalidArgument());
     EXPECT_TRUE(ini.WriteString("RPS", "MODELO", "日本").IsInvalidArgument());
+    // A key line starting with ';' is a comment: it could never be read.
+    EXPECT_TRUE(ini.WriteString("RPS", " ;MODELO", "2").IsInvalidArgument());
     EXPECT_EQ(ReadFile(File()), "[RPS]\r\nMODELO=1\r\n");
 
     IniFile nowhere((dir_.path() / "nao" / "existe" / "QZTAVU.ini").string());

@@ -205,6 +205,60 @@ TEST_F(ExprTest, ErrorsNameTheProblem) {
     }
 }
 
+// Widths, positions and day counts come from fields and index files that
+// other programs wrote: huge ones, NaN and infinities must give a bounded
+// answer, never a conversion beyond the integer's range or a request for
+// gigabytes.
+TEST_F(ExprTest, HostileNumbersInWidthsPositionsAndDays) {
+    struct Case {
+        const char* src;
+        const char* want;
+    } cases[] = {
+        {"STR(LEN(PADL('x', 10^15)), 6)", " 65535"},
+        {"STR(LEN(PADR('x', 10^300)), 6)", " 65535"},
+        {"PADL('x', (-1)^0.5)", ""},  // NaN width
+        {"STR(1, 10, 10^20)", "1.00000000"},
+        {"STR(1, (-1)^0.5)", ""},
+        {"SUBSTR('abc', 10^20)", ""},
+        {"SUBSTR('abc', (-1)^0.5)", "abc"},
+        {"SUBSTR('abc', 2, 10^20)", "bc"},
+        {"LEFT('abc', 10^20)", "abc"},
+        {"RIGHT('abc', -10^20)", ""},
+        {"DTOS(DATMOV + 1)", "20260303"},
+        {"DTOS(DATMOV + 10^12)", "        "},
+        {"DTOS(DATMOV - 10^12)", "        "},
+        {"DTOS(10^12 + DATMOV)", "        "},
+        {"DTOS(DATMOV + (-1)^0.5)", "        "},
+    };
+    for (const Case& c : cases) {
+        ExprValue v;
+        ExprType t;
+        Status s = Eval(c.src, &v, &t);
+        ASSERT_TRUE(s.ok()) << c.src << ": " << s.message();
+        EXPECT_EQ(std::string(v.text), c.want) << c.src;
+    }
+}
+
+// Nesting deep enough to overflow the stack is refused with a message.
+TEST_F(ExprTest, DeepNestingIsRefused) {
+    const std::string deep[] = {
+        std::string(100000, '(') + "1" + std::string(100000, ')'),
+        std::string(100000, '-') + "1",
+        [] { std::string s; for (int i = 0; i < 50000; ++i) s += ".NOT. "; return s + ".T."; }(),
+        [] { std::string s; for (int i = 0; i < 50000; ++i) s += "UPPER("; return s + "NOME" + std::string(50000, ')'); }(),
+    };
+    for (const std::string& src : deep) {
+        std::unique_ptr<Expression> e;
+        Status s = Expression::Compile(src, fields_, &e);
+        EXPECT_FALSE(s.ok()) << src.substr(0, 20);
+        EXPECT_NE(s.message().find("aninhada demais"), std::string::npos) << s.message().substr(0, 200);
+    }
+    ExprValue v;
+    ExprType t;
+    ASSERT_TRUE(Eval(std::string(150, '(') + "NO_REG" + std::string(150, ')'), &v, &t).ok());
+    EXPECT_EQ(v.number, 25);
+}
+
 TEST(CompareTextPaddedTest, ShorterTextIsPaddedWithBlanks) {
     EXPECT_EQ(CompareTextPadded("AB", "AB   "), 0);
     EXPECT_LT(CompareTextPadded("AB", "AB!"), 0);     // "AB " < "AB!"
