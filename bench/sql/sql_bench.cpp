@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
     if (!zv::DbfFile::OpenReadOnly(zv::JoinPath(folder, "SINFSERV.dbf"), &ser).ok()) Die("SINFSERV");
     int n = static_cast<int>(ser->record_count());
     // Warm the page cache for both.
-    RunOurs(folder, Listing(false, 2025, 1));
-    RunSqlite(db, Listing(true, 2025, 1));
+    RunOurs(folder, Listing(false, 2026, 1));
+    RunSqlite(db, Listing(true, 2026, 1));
 
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     // SÓ: run only the statement of that key (laser, continuo, parcelas,
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
                        return Instalments(s, 1 + int((uint64_t(i) * 7919u) % uint64_t(n)));
                    }, 200)});
     if (wanted("listagem")) out.push_back({"listagem (1 mês)", "listagem", Measure(folder, db, rounds, [](bool s, int i) {
-                       return Listing(s, 2025, 1 + i % 12);
+                       return Listing(s, 2026, 1 + i % 3);  // months every demo company has
                    }, 6)});
     std::printf("%-36s %7s %10s %10s %7s %10s %10s %7s\n", "instrução", "linhas", "nosso", "SQLite",
                 "razão", "nosso CPU", "SQLite CPU", "razão");
