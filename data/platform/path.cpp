@@ -86,8 +86,19 @@ Status HostPath(std::string_view path, std::filesystem::path* out) {
     } else if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
         base = "/";
     }
+    const std::vector<std::string> comps = SplitComponents(rest);
+    // Names usually are written as on the disk: one look at the whole path
+    // then answers for every component (each one exists with that name, so
+    // the search below would keep each as given).
+    std::filesystem::path exact = base;
+    for (const std::string& comp : comps) exact /= comp;
+    std::error_code ec;
+    if (!comps.empty() && std::filesystem::exists(exact, ec)) {
+        *out = exact;
+        return Status::OK();
+    }
     std::filesystem::path cur = base;
-    for (const std::string& comp : SplitComponents(rest)) cur = ResolveComponent(cur, comp);
+    for (const std::string& comp : comps) cur = ResolveComponent(cur, comp);
     if (cur.empty()) cur = ".";
     *out = cur;
     return Status::OK();

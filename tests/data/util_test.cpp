@@ -82,6 +82,15 @@ TEST(PathTest, DriveLettersMapAndNamesIgnoreCase) {
     std::filesystem::path host;
     ASSERT_TRUE(HostPath("q:\\SIS\\FIRMA1\\sinfserv.DBF", &host).ok());
     EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
+    // Written as on the disk, relative or through the drive: the same path.
+    ASSERT_TRUE(HostPath("Q:\\Sis\\Firma1\\SINFSERV.dbf", &host).ok());
+    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
+    ASSERT_TRUE(HostPath((dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf").string(), &host).ok());
+    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
+    ASSERT_TRUE(HostPath("Q:\\Sis\\..\\Sis\\Firma1", &host).ok());
+    EXPECT_EQ(host, dir.path() / "Sis" / ".." / "Sis" / "Firma1");
+    ASSERT_TRUE(HostPath("Q:\\Sis\\firma1\\SINFSERV.dbf", &host).ok());
+    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
     // A component that does not exist keeps the name given.
     ASSERT_TRUE(HostPath("Q:\\sis\\novo.txt", &host).ok());
     EXPECT_EQ(host, dir.path() / "Sis" / "novo.txt");
