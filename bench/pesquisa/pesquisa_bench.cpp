@@ -14,11 +14,11 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
-#include <ctime>
 #include <vector>
 
 #include "data/sql/query.h"
@@ -124,14 +124,18 @@ int main(int argc, char** argv) {
     for (double v : cpu_caractere) soma_cpu += v;
     const double n = static_cast<double>(por_caractere.size());
 
-    std::printf("clientes: %u (linhas no resultado: %zu)\n", quantidade, dialogo->QuantidadeLinhas());
-    std::printf("abrir a pesquisa de clientes: %.1f ms (processador %.1f ms); instrução e cópia %.1f ms "
-                "(processador %.1f ms), grade e exibição %.1f ms (processador %.1f ms)\n",
-                abrir_ms, abrir_cpu, preset_ms, preset_cpu, exibicao_ms, exibicao_cpu);
-    std::printf("um caractere no filtro: média %.1f ms, mediana %.1f ms, máximo %.1f ms; processador: média %.1f ms, "
-                "máximo %.1f ms (\"%s\" digitado e apagado, deixa %d linhas)\n",
-                soma / n, por_caractere[por_caractere.size() / 2], por_caractere.back(), soma_cpu / n,
-                cpu_caractere.back(), digitado.c_str(), restantes);
+    std::printf("clientes: %u (linhas no resultado: %zu)\n", quantidade,
+                dialogo->QuantidadeLinhas());
+    std::printf(
+        "abrir a pesquisa de clientes: %.1f ms (processador %.1f ms); instrução e cópia %.1f ms "
+        "(processador %.1f ms), grade e exibição %.1f ms (processador %.1f ms)\n",
+        abrir_ms, abrir_cpu, preset_ms, preset_cpu, exibicao_ms, exibicao_cpu);
+    std::printf(
+        "um caractere no filtro: média %.1f ms, mediana %.1f ms, máximo %.1f ms; processador: "
+        "média %.1f ms, "
+        "máximo %.1f ms (\"%s\" digitado e apagado, deixa %d linhas)\n",
+        soma / n, por_caractere[por_caractere.size() / 2], por_caractere.back(), soma_cpu / n,
+        cpu_caractere.back(), digitado.c_str(), restantes);
 
     delete dialogo;
     std::error_code ec;

@@ -8,6 +8,7 @@ namespace {
 // repeated another preset's: CTFILIAL's name ("Nome Filial"), TABAJUST's
 // description ("Descrição do Ajuste") and SITPDOC's description
 // ("Descrição Tipo de Baixa").
+// clang-format off
 const std::vector<PresetPesquisa> kCatalogo = {
     {"ATEND_FUNCIONARIO", "Pesquisa de Colaboradores", "ATEND_FUNCIONARIO", "codigo", 1, false,
      {{"Código", "codigo", 60},
@@ -306,6 +307,7 @@ const std::vector<PresetPesquisa> kCatalogo = {
       {"Fone", "Fone_VEN", 100},
       {"e-mail", "email", 100}}},
 };
+// clang-format on
 
 }  // namespace
 

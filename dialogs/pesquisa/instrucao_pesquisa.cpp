@@ -34,9 +34,11 @@ constexpr const char* kSinfent2 =
 // shows them ("Canc", "Série", "Tipo Mov") and its key is
 // "codigo_nf;serie_nfs".
 constexpr const char* kSinfserv =
-    "SELECT S.CODIGO_NF, S.SERIE_NF, S.SERIE_NFS, S.NF_CAN, S.NATOPER_NF, DATA_NF, DT_SAI, VRTOTAL_NF, "
+    "SELECT S.CODIGO_NF, S.SERIE_NF, S.SERIE_NFS, S.NF_CAN, S.NATOPER_NF, DATA_NF, DT_SAI, "
+    "VRTOTAL_NF, "
     "CODIGO_CLI, NOME_CLI, CIDADE_CLI, ESTADO_CLI, CODIGO_TM, DESC_TM "
-    "FROM SINFSERV S LEFT JOIN CLIENTES ON CODIGO_CLI= CODCLI_NF INNER JOIN TIPOMOV T ON T.CODIGO_TM=NATOPER_NF";
+    "FROM SINFSERV S LEFT JOIN CLIENTES ON CODIGO_CLI= CODCLI_NF INNER JOIN TIPOMOV T ON "
+    "T.CODIGO_TM=NATOPER_NF";
 
 // Only collection records with a bank number; the customer code is
 // converted to an integer for the join.
@@ -45,7 +47,8 @@ constexpr const char* kCobranca =
     "INNER JOIN CLIENTES ON CODCLI_DUP=CAST(CODIGO_CLI as SQL_INTEGER) AND NOSSO_NUME<>''";
 
 constexpr const char* kSipvenda =
-    "SELECT COD_TM_PVE,DESC_TM,VRTOT_PVE-VRDES_PVE TOTAL, CDCLI_PVE,NOME_CLI,CIDADE_CLI,ESTADO_CLI,CODIGO_PVE,"
+    "SELECT COD_TM_PVE,DESC_TM,VRTOT_PVE-VRDES_PVE TOTAL, "
+    "CDCLI_PVE,NOME_CLI,CIDADE_CLI,ESTADO_CLI,CODIGO_PVE,"
     "DATA_PVE,DAV_CAN FROM SIPVENDA INNER JOIN CLIENTES ON CDCLI_PVE=CODIGO_CLI "
     "INNER JOIN TIPOMOV T ON T.CODIGO_TM=COD_TM_PVE where 1=1";
 
@@ -88,7 +91,8 @@ Status JuntaChave(std::string_view campos, const LeitorValor& valor, std::string
     size_t inicio = 0;
     while (true) {
         const size_t fim = campos.find(';', inicio);
-        const std::string coluna(campos.substr(inicio, fim == std::string_view::npos ? fim : fim - inicio));
+        const std::string coluna(
+            campos.substr(inicio, fim == std::string_view::npos ? fim : fim - inicio));
         std::string v;
         ZV_RETURN_IF_ERROR(valor(coluna, &v));
         if (chave.empty())

@@ -6,6 +6,7 @@ namespace zv {
 
 namespace {
 
+// clang-format off
 const std::vector<CodigoLista> kCstPisCofins = {
     {"01", "Operação Tributável com Alíquota Básica"},
     {"02", "Operação Tributável com Alíquota Diferenciada"},
@@ -41,7 +42,9 @@ const std::vector<CodigoLista> kCstPisCofins = {
     {"98", "Outras Operações de Entrada"},
     {"99", "Outras Operações"},
 };
+// clang-format on
 
+// clang-format off
 const std::vector<CodigoLista> kTabela437 = {
     {"01", "Aquisição de bens para revenda"},
     {"02", "Aquisição de bens utilizados como insumo"},
@@ -62,6 +65,7 @@ const std::vector<CodigoLista> kTabela437 = {
     {"17", "Atividade de Prestação de Serviços de Limpeza, Conservação e Manutenção – vale-transporte, vale-refeição ou vale-alimentação, fardamento ou uniforme."},
     {"18", "Estoque de abertura de bens"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -41,24 +41,30 @@ QString TextoCelula(const std::string& bytes) {
 
 QVariant VarianteCelula(const sql::Cell& c) {
     switch (c.type) {
-        case sql::SqlType::kNull: return {};
-        case sql::SqlType::kText: return TextoCelula(c.text);
-        case sql::SqlType::kNumber: return c.number;
-        case sql::SqlType::kDate: return c.date == 0 ? QVariant() : QVariant(QDate::fromJulianDay(c.date));
-        case sql::SqlType::kBool: return QStringLiteral("%1").arg(c.boolean ? 'T' : 'F');
+        case sql::SqlType::kNull:
+            return {};
+        case sql::SqlType::kText:
+            return TextoCelula(c.text);
+        case sql::SqlType::kNumber:
+            return c.number;
+        case sql::SqlType::kDate:
+            return c.date == 0 ? QVariant() : QVariant(QDate::fromJulianDay(c.date));
+        case sql::SqlType::kBool:
+            return QStringLiteral("%1").arg(c.boolean ? 'T' : 'F');
     }
     return {};
 }
 
 }  // namespace
 
-void PesquisaGeral::adicionaCampo(const QString& tituloCampo, const QString& Nomecampo, int largura) {
+void PesquisaGeral::adicionaCampo(const QString& tituloCampo, const QString& Nomecampo,
+                                  int largura) {
     colunas_.push_back({tituloCampo, Nomecampo, largura});
     MapeiaColunas();
 }
 
-Status PesquisaGeral::AplicaPreset(const PresetPesquisa& preset, bool qryCarregado, sql::Query* query,
-                                   std::string_view filtro) {
+Status PesquisaGeral::AplicaPreset(const PresetPesquisa& preset, bool qryCarregado,
+                                   sql::Query* query, std::string_view filtro) {
     if (preparada_) return JaPreparada();
     preparada_ = true;
     titulo_ = QString::fromUtf8(preset.titulo);
@@ -82,12 +88,13 @@ Status PesquisaGeral::AplicaLista(const QString& titulo, const std::vector<Codig
     return ExecutaPesquisa("", "", false, nullptr);
 }
 
-Status PesquisaGeral::ExecutaPesquisa(std::string_view tag, std::string_view filtro, bool qryCarregado,
-                                      sql::Query* dataset) {
+Status PesquisaGeral::ExecutaPesquisa(std::string_view tag, std::string_view filtro,
+                                      bool qryCarregado, sql::Query* dataset) {
     if (!(lista_propria_ && dataset == nullptr)) {
         FechaResultado();
         if (dataset == nullptr)
-            return Status::InvalidArgument("A pesquisa não tem origem de dados: nenhuma consulta foi informada.");
+            return Status::InvalidArgument(
+                "A pesquisa não tem origem de dados: nenhuma consulta foi informada.");
         if (!qryCarregado) dataset->SetSql(InstrucaoPesquisa(tag, filtro));
         if (!dataset->active()) ZV_RETURN_IF_ERROR(dataset->Open());
         if (qryCarregado) {
@@ -114,11 +121,13 @@ void PesquisaGeral::FechaResultado() {
 void PesquisaGeral::MapeiaColunas() {
     indices_.clear();
     if (!resultado_) return;
-    for (const ColunaPesquisa& c : colunas_) indices_.push_back(resultado_->ColumnIndex(c.campo.toStdString()));
+    for (const ColunaPesquisa& c : colunas_)
+        indices_.push_back(resultado_->ColumnIndex(c.campo.toStdString()));
 }
 
 QVariant PesquisaGeral::Valor(size_t linha, size_t coluna) const {
-    if (!resultado_ || coluna >= indices_.size() || indices_[coluna] < 0 || linha >= resultado_->RowCount())
+    if (!resultado_ || coluna >= indices_.size() || indices_[coluna] < 0 ||
+        linha >= resultado_->RowCount())
         return {};
     resultado_->Seek(linha);
     return VarianteCelula(resultado_->CellAt(static_cast<size_t>(indices_[coluna])));
@@ -131,7 +140,9 @@ std::vector<QVariant> PesquisaGeral::ValoresGrade() const {
     v.reserve(n * colunas_.size());
     for (size_t r = 0; r < n; ++r) {
         resultado_->Seek(r);
-        for (int i : indices_) v.push_back(i < 0 ? QVariant() : VarianteCelula(resultado_->CellAt(static_cast<size_t>(i))));
+        for (int i : indices_)
+            v.push_back(i < 0 ? QVariant()
+                              : VarianteCelula(resultado_->CellAt(static_cast<size_t>(i))));
     }
     if (linha_ >= 0) resultado_->Seek(static_cast<size_t>(linha_));
     return v;
@@ -155,9 +166,10 @@ Status PesquisaGeral::RetornaChavePesquisa(std::string* out) const {
         return Status::OK();
     }
     resultado_->Seek(static_cast<size_t>(linha_));
-    return JuntaChave(campoChavePrimaria,
-                      [this](const std::string& coluna, std::string* v) { return resultado_->AsText(coluna, v); },
-                      out);
+    return JuntaChave(
+        campoChavePrimaria,
+        [this](const std::string& coluna, std::string* v) { return resultado_->AsText(coluna, v); },
+        out);
 }
 
 }  // namespace zv

@@ -103,7 +103,7 @@ private:
     std::vector<ColunaPesquisa> colunas_;
     int foco_ = 0;
     std::unique_ptr<sql::ResultSet> resultado_;
-    std::vector<int> indices_;  // result column of each grid column, -1 when missing
+    std::vector<int> indices_;    // result column of each grid column, -1 when missing
     bool lista_propria_ = false;  // filled by its preset, not by a source
     bool preparada_ = false;      // a preset was applied
     long linha_ = -1;

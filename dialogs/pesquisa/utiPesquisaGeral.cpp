@@ -82,11 +82,13 @@ TeBitBtn2* Botao(QWidget* pai, TKindPersonalizado tipo) {
 TfrmPesquisaGeral::TfrmPesquisaGeral(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmPesquisaGeral"));
     setWindowTitle(QStringLiteral("Pesquisa"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     resize(726, 497);
 
-    chkRecursoAvancado = new QCheckBox(QStringLiteral("Desabilitar Recursos Avançados do \"Grid\""), this);
+    chkRecursoAvancado =
+        new QCheckBox(QStringLiteral("Desabilitar Recursos Avançados do \"Grid\""), this);
     chkRecursoAvancado->setFocusPolicy(Qt::ClickFocus);
 
     paginas = new QStackedWidget(this);
@@ -131,10 +133,12 @@ TfrmPesquisaGeral::TfrmPesquisaGeral(QWidget* owner) : QDialog(owner) {
 
     connect(btn1, &QPushButton::clicked, this, &TfrmPesquisaGeral::btn1Click);
     connect(eBitBtn21, &QPushButton::clicked, this, &TfrmPesquisaGeral::eBitBtn21Click);
-    connect(chkRecursoAvancado, &QCheckBox::toggled, this, &TfrmPesquisaGeral::chkRecursoAvancadoPropertiesChange);
+    connect(chkRecursoAvancado, &QCheckBox::toggled, this,
+            &TfrmPesquisaGeral::chkRecursoAvancadoPropertiesChange);
     connect(gridPesquisa, &TeGrade::duploClique, this, &TfrmPesquisaGeral::Confirmar);
     connect(gradeLeve, &ArvoreGrade::duploClique, this, &TfrmPesquisaGeral::Confirmar);
-    connect(gridPesquisa->filtro(), &FiltroGrade::filtroAlterado, this, &TfrmPesquisaGeral::AtualizaCaixaFiltro);
+    connect(gridPesquisa->filtro(), &FiltroGrade::filtroAlterado, this,
+            &TfrmPesquisaGeral::AtualizaCaixaFiltro);
     AtualizaCaixaFiltro();
 
     // Key preview: the window sees every key before the focused control
@@ -156,7 +160,8 @@ Status TfrmPesquisaGeral::Prepara(std::string_view nome, bool qryCarregado, sql:
     return s;
 }
 
-Status TfrmPesquisaGeral::PreparaLista(const QString& titulo, const std::vector<CodigoLista>& lista) {
+Status TfrmPesquisaGeral::PreparaLista(const QString& titulo,
+                                       const std::vector<CodigoLista>& lista) {
     const bool primeira = Colunas().empty();
     const Status s = AplicaLista(titulo, lista);
     if (primeira) AposPreset();
@@ -249,9 +254,11 @@ bool TfrmPesquisaGeral::FormKeyDown(QObject* alvo, QKeyEvent* e) {
         Confirmar();
         return true;
     }
-    if ((e->modifiers() & Qt::KeypadModifier) && (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Minus)) {
+    if ((e->modifiers() & Qt::KeypadModifier) &&
+        (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Minus)) {
         const QModelIndex atual = vista->currentIndex();
-        const QModelIndex vizinho = e->key() == Qt::Key_Plus ? vista->indexBelow(atual) : vista->indexAbove(atual);
+        const QModelIndex vizinho =
+            e->key() == Qt::Key_Plus ? vista->indexBelow(atual) : vista->indexAbove(atual);
         if (vizinho.isValid()) vista->setCurrentIndex(vizinho);
         return true;
     }
@@ -306,12 +313,15 @@ void TfrmPesquisaGeral::AtualizaCaixaFiltro() {
         if (const std::optional<QString> v = f->ValorFiltro(c))
             partes << QStringLiteral("%1 igual a \"%2\"").arg(titulo, *v);
     }
-    caixaFiltro->setText(partes.isEmpty() ? QStringLiteral(" Nenhum filtro") : QStringLiteral(" ") + partes.join(QStringLiteral(" e ")));
+    caixaFiltro->setText(partes.isEmpty()
+                             ? QStringLiteral(" Nenhum filtro")
+                             : QStringLiteral(" ") + partes.join(QStringLiteral(" e ")));
 }
 
 Status ExibePesquisa(QString* chave) {
     TfrmPesquisaGeral* dialogo = frmPesquisaGeral;
-    if (dialogo == nullptr) return Status::InvalidArgument("Nenhuma janela de pesquisa foi preparada.");
+    if (dialogo == nullptr)
+        return Status::InvalidArgument("Nenhuma janela de pesquisa foi preparada.");
     dialogo->exec();
     QString texto;
     const Status s = dialogo->ChaveEscolhida(&texto);

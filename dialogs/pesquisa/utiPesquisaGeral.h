@@ -55,70 +55,177 @@ public:
     // condition written by the calling program (see instrucao_pesquisa.h).
     using Q = sql::Query;
     using F = std::string_view;
-    Status PreparaPesquisaATEND_FUNCIONARIO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("ATEND_FUNCIONARIO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaC450(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("C450", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaC460(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("C460", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCEDENTE(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CEDENTE", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCIAP(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CIAP", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCliente(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("Cliente", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCOBRANCANOSSONUMERO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("COBRANCANOSSONUMERO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCondicaoPagamento(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CondicaoPagamento", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCSTPisCof(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CSTPisCof", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCTContas(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CTContas", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCTFilial(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CTFilial", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCTHISTOR(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CTHISTOR", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCTLANCAM(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CTLANCAM", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaCTTPLAN(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("CTTPLAN", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaFornecedor(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("Fornecedor", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaGropoEmpresa(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("GropoEmpresa", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaGropoProdutos(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("GropoProdutos", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaItem(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("Item", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaLFCODCFO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("LFCODCFO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_CADPNEU(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_CADPNEU", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_DESENHO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_DESENHO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_FABRICANTE(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_FABRICANTE", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_FORNECEDMP(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_FORNECEDMP", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_MEDIDA(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_MEDIDA", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_MODELO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_MODELO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_OPERACAO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_OPERACAO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_PROCESSO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_PROCESSO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_TPBORRA(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_TPBORRA", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaOP_TPPNEU(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("OP_TPPNEU", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSIBANCOS(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIBANCOS", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSICADTP(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SICADTP", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSICEP(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SICEP", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSIESTEST(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIESTEST", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSIESTOBS(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIESTOBS", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSiestpro(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("Siestpro", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSIESTUNI(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIESTUNI", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSIFICMED(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIFICMED", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSIFICPRO(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIFICPRO", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSINF(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SINF", qryCarregado, query, filtroAdicional); }
+    Status PreparaPesquisaATEND_FUNCIONARIO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("ATEND_FUNCIONARIO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaC450(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("C450", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaC460(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("C460", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCEDENTE(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CEDENTE", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCIAP(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CIAP", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCliente(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("Cliente", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCOBRANCANOSSONUMERO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("COBRANCANOSSONUMERO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCondicaoPagamento(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CondicaoPagamento", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCSTPisCof(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CSTPisCof", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCTContas(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CTContas", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCTFilial(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CTFilial", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCTHISTOR(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CTHISTOR", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCTLANCAM(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CTLANCAM", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaCTTPLAN(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("CTTPLAN", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaFornecedor(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("Fornecedor", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaGropoEmpresa(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("GropoEmpresa", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaGropoProdutos(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("GropoProdutos", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaItem(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("Item", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaLFCODCFO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("LFCODCFO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_CADPNEU(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_CADPNEU", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_DESENHO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_DESENHO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_FABRICANTE(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_FABRICANTE", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_FORNECEDMP(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_FORNECEDMP", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_MEDIDA(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_MEDIDA", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_MODELO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_MODELO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_OPERACAO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_OPERACAO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_PROCESSO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_PROCESSO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_TPBORRA(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_TPBORRA", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaOP_TPPNEU(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("OP_TPPNEU", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIBANCOS(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIBANCOS", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSICADTP(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SICADTP", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSICEP(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SICEP", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIESTEST(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIESTEST", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIESTOBS(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIESTOBS", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSiestpro(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("Siestpro", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIESTUNI(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIESTUNI", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIFICMED(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIFICMED", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIFICPRO(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIFICPRO", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSINF(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SINF", qryCarregado, query, filtroAdicional);
+    }
     // IngnorarConhecimentos true leaves out entry invoices whose total is zero.
-    Status PreparaPesquisaSINFENT2(bool qryCarregado, Q* query, F filtroAdicional, bool IngnorarConhecimentos) { return Prepara("SINFENT2", qryCarregado, query, IngnorarConhecimentos ? FiltroSemConhecimentos(filtroAdicional) : std::string(filtroAdicional)); }
-    Status PreparaPesquisaSINFSERV(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SINFSERV", qryCarregado, query, filtroAdicional); }
+    Status PreparaPesquisaSINFENT2(bool qryCarregado, Q* query, F filtroAdicional,
+                                   bool IngnorarConhecimentos) {
+        return Prepara("SINFENT2", qryCarregado, query,
+                       IngnorarConhecimentos ? FiltroSemConhecimentos(filtroAdicional)
+                                             : std::string(filtroAdicional));
+    }
+    Status PreparaPesquisaSINFSERV(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SINFSERV", qryCarregado, query, filtroAdicional);
+    }
     // The filter follows the statement's own "where 1=1": it begins with AND or OR.
-    Status PreparaPesquisaSIPIVENDA(Q* query, F filtroAdicional) { return Prepara("SIPIVENDA", false, query, filtroAdicional); }
-    Status PreparaPesquisaSIRBDOC(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SIRBDOC", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaSITPDOC(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("SITPDOC", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaTABAJUST(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("TABAJUST", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaTipoMov(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("TipoMov", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaTransportador(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("Transportador", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaUCTABUSERS(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("UCTABUSERS", qryCarregado, query, filtroAdicional); }
-    Status PreparaPesquisaVendedor(bool qryCarregado, Q* query, F filtroAdicional) { return Prepara("Vendedor", qryCarregado, query, filtroAdicional); }
+    Status PreparaPesquisaSIPIVENDA(Q* query, F filtroAdicional) {
+        return Prepara("SIPIVENDA", false, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSIRBDOC(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SIRBDOC", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaSITPDOC(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("SITPDOC", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaTABAJUST(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("TABAJUST", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaTipoMov(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("TipoMov", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaTransportador(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("Transportador", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaUCTABUSERS(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("UCTABUSERS", qryCarregado, query, filtroAdicional);
+    }
+    Status PreparaPesquisaVendedor(bool qryCarregado, Q* query, F filtroAdicional) {
+        return Prepara("Vendedor", qryCarregado, query, filtroAdicional);
+    }
 
     // The built-in code lists (listas_codigos.h).
-    Status PreparaPesquisaCST_PIS() { return PreparaLista(QStringLiteral("Pesquisa CST PIS/COFINS"), ListaCstPisCofins()); }
-    Status PreparaPesquisaEFD_PIS_COF_Tabela_4_3_7() { return PreparaLista(QStringLiteral("Pesquisa Base de Cálculo do Crédito - Tabela 4.3.7"), ListaTabela437()); }
+    Status PreparaPesquisaCST_PIS() {
+        return PreparaLista(QStringLiteral("Pesquisa CST PIS/COFINS"), ListaCstPisCofins());
+    }
+    Status PreparaPesquisaEFD_PIS_COF_Tabela_4_3_7() {
+        return PreparaLista(QStringLiteral("Pesquisa Base de Cálculo do Crédito - Tabela 4.3.7"),
+                            ListaTabela437());
+    }
 
     // Any preset of the catalogue by its name (catalogo_pesquisa.h).
-    Status Prepara(std::string_view preset, bool qryCarregado, sql::Query* query, std::string_view filtroAdicional);
+    Status Prepara(std::string_view preset, bool qryCarregado, sql::Query* query,
+                   std::string_view filtroAdicional);
 
     QCheckBox* chkRecursoAvancado;
     QStackedWidget* paginas;
-    TeGrade* gridPesquisa;      // full mode
-    ArvoreGrade* gradeLeve;     // grid mode, over the result list
-    QLabel* caixaFiltro;        // the active filter, in words
+    TeGrade* gridPesquisa;   // full mode
+    ArvoreGrade* gradeLeve;  // grid mode, over the result list
+    QLabel* caixaFiltro;     // the active filter, in words
     QFrame* cxTabControl1;
     TeBitBtn2* btn1;
     TeBitBtn2* eBitBtn21;

@@ -2,13 +2,14 @@
 // key, columns and focus, the statement a tag gives with and without a
 // filter, and the presets run on the fixture company where their tables
 // exist there.
+#include "dialogs/pesquisa/catalogo_pesquisa.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <set>
 
 #include "data/sql/query.h"
-#include "dialogs/pesquisa/catalogo_pesquisa.h"
 #include "dialogs/pesquisa/instrucao_pesquisa.h"
 #include "dialogs/pesquisa/pesquisa_geral.h"
 #include "tests/testutil.h"
@@ -28,6 +29,7 @@ struct PresetEsperado {
     const char* titulo_foco;  // caption of the focused column
 };
 
+// clang-format off
 const PresetEsperado kEsperados[] = {
     {"ATEND_FUNCIONARIO", "Pesquisa de Colaboradores", "ATEND_FUNCIONARIO", "codigo", 1, false, "codigo;nome;Cidade;Funcao;Status", 820, "Nome"},
     {"C450", "Pesquisa de Informação Complementar", "SIT450", "CODT_450", 1, false, "CODT_450;DESCRICAO", 690, "Descricao"},
@@ -79,6 +81,7 @@ const PresetEsperado kEsperados[] = {
     {"UCTABUSERS", "Pesquisa de Usuarios", "UCTABUSERS", "UCIDUSER", 1, false, "UCIDUSER;UCUSERNAME;UCLOGIN;UCEMAIL", 700, "Nome User"},
     {"Vendedor", "Pesquisa de Vendedores", "VENDEDOR", "Codigo_ven", 1, false, "Codigo_VEN;ST;nome_VEN;COMISSAO;CIDADE_VEN;BAIRRO_VEN;end_VEN;CEP_VEN;ESTADO_VEN;Fone_VEN;email", 1050, "ST"},
 };
+// clang-format on
 
 std::string Campos(const PresetPesquisa& p) {
     std::string s;
@@ -152,11 +155,13 @@ TEST(InstrucaoPesquisa, StatementPerTagWithAndWithoutFilter) {
         {"sificmed", "", " SELECT * FROM SIFICMED", false},
         {"tipomov", "ATIVO_TM='S'", " SELECT * FROM TIPOMOV\n where ATIVO_TM='S'", false},
         {"ITEM", "", " SELECT * FROM ITEM INNER JOIN SIGRUPO ON CODIGO_GRU=GRUPO ", false},
-        {"item", "GRUPO='00001'", " SELECT * FROM ITEM INNER JOIN SIGRUPO ON CODIGO_GRU=GRUPO \n where GRUPO='00001'",
+        {"item", "GRUPO='00001'",
+         " SELECT * FROM ITEM INNER JOIN SIGRUPO ON CODIGO_GRU=GRUPO \n where GRUPO='00001'",
          false},
         {"SINF", "", "SELECT S.CODIGO_NF,S.SERIE_NF,", true},
         {"SINFENT2", "", "SELECT S.CODIGO_NF,NUMERO_NF,", true},
-        {"SINFSERV", "", "SELECT S.CODIGO_NF, S.SERIE_NF, S.SERIE_NFS, S.NF_CAN, S.NATOPER_NF,", true},
+        {"SINFSERV", "", "SELECT S.CODIGO_NF, S.SERIE_NF, S.SERIE_NFS, S.NF_CAN, S.NATOPER_NF,",
+         true},
         {"COBRANCA", "", "SELECT NUM_DUP, CODCLI_DUP,", true},
     };
     for (const Caso& c : casos) {
@@ -179,8 +184,10 @@ TEST(InstrucaoPesquisa, SinfentWithoutZeroTotals) {
     EXPECT_EQ(FiltroSemConhecimentos(""), " vrtot_NF<>0 ");
     EXPECT_EQ(FiltroSemConhecimentos("CODIGO_TM='0001'"), "CODIGO_TM='0001' AND vrtot_NF<>0 ");
     const std::string base = InstrucaoDaTag("SINFENT2");
-    EXPECT_EQ(InstrucaoPesquisa("SINFENT2", FiltroSemConhecimentos("")), base + "\n where  vrtot_NF<>0 ");
-    EXPECT_EQ(InstrucaoPesquisa("SINFENT2", FiltroSemConhecimentos("X=1")), base + "\n where X=1 AND vrtot_NF<>0 ");
+    EXPECT_EQ(InstrucaoPesquisa("SINFENT2", FiltroSemConhecimentos("")),
+              base + "\n where  vrtot_NF<>0 ");
+    EXPECT_EQ(InstrucaoPesquisa("SINFENT2", FiltroSemConhecimentos("X=1")),
+              base + "\n where X=1 AND vrtot_NF<>0 ");
 }
 
 TEST(InstrucaoPesquisa, KeyColumnsJoinedWithDash) {
@@ -201,23 +208,27 @@ TEST(InstrucaoPesquisa, KeyColumnsJoinedWithDash) {
         size_t i = 0;
         std::vector<std::string> pedidas;
         std::string chave = "antes";
-        ASSERT_TRUE(JuntaChave(c.campos,
-                               [&](const std::string& coluna, std::string* v) {
-                                   pedidas.push_back(coluna);
-                                   *v = c.valores[i++];
-                                   return Status::OK();
-                               },
-                               &chave)
+        ASSERT_TRUE(JuntaChave(
+                        c.campos,
+                        [&](const std::string& coluna, std::string* v) {
+                            pedidas.push_back(coluna);
+                            *v = c.valores[i++];
+                            return Status::OK();
+                        },
+                        &chave)
                         .ok());
         EXPECT_EQ(chave, c.esperada) << c.campos;
         EXPECT_EQ(pedidas.size(), c.valores.size()) << c.campos;
     }
     std::string chave = "antes";
-    const Status s = JuntaChave("a;nada", [](const std::string& coluna, std::string* v) {
-        if (coluna == "nada") return Status::NotFound("Coluna desconhecida: nada");
-        *v = "1";
-        return Status::OK();
-    }, &chave);
+    const Status s = JuntaChave(
+        "a;nada",
+        [](const std::string& coluna, std::string* v) {
+            if (coluna == "nada") return Status::NotFound("Coluna desconhecida: nada");
+            *v = "1";
+            return Status::OK();
+        },
+        &chave);
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(chave, "antes");
 }
@@ -268,7 +279,8 @@ TEST(CatalogoPesquisa, PresetsRunOnTheFixtureCompany) {
 TEST(CatalogoPesquisa, SinfservKeyIsNumberAndServiceSeries) {
     sql::Query q(test::FixtureDir().string());
     PesquisaGeral pesquisa;
-    ASSERT_TRUE(pesquisa.AplicaPreset(*PresetPesquisaPorNome("SINFSERV"), false, &q, "S.NO_REG = 1").ok());
+    ASSERT_TRUE(
+        pesquisa.AplicaPreset(*PresetPesquisaPorNome("SINFSERV"), false, &q, "S.NO_REG = 1").ok());
     ASSERT_EQ(pesquisa.QuantidadeLinhas(), 1u);
     std::string numero, serie;
     ASSERT_TRUE(pesquisa.Resultado()->AsText("CODIGO_NF", &numero).ok());

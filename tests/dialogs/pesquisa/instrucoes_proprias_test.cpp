@@ -41,36 +41,77 @@ void Escreve(const std::string& pasta, const TableSchema& t, const std::vector<L
     ASSERT_TRUE(w->Finish().ok()) << t.name;
 }
 
-TableSchema Tabela(std::string nome, std::vector<DbfFieldSpec> campos) { return {std::move(nome), std::move(campos)}; }
+TableSchema Tabela(std::string nome, std::vector<DbfFieldSpec> campos) {
+    return {std::move(nome), std::move(campos)};
+}
 
 class InstrucoesProprias : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string p = pasta_.str();
-        Escreve(p, Tabela("CLIENTES", {{"CODIGO_CLI", 'C', 5}, {"NOME_CLI", 'C', 50}, {"CIDADE_CLI", 'C', 26}, {"ESTADO_CLI", 'C', 2}}),
+        Escreve(p,
+                Tabela("CLIENTES", {{"CODIGO_CLI", 'C', 5},
+                                    {"NOME_CLI", 'C', 50},
+                                    {"CIDADE_CLI", 'C', 26},
+                                    {"ESTADO_CLI", 'C', 2}}),
                 {{"    1", "CLIENTE UM", "CONTAGEM", "MG"}});
-        Escreve(p, Tabela("FORNECED", {{"CODIGO_FOR", 'C', 5}, {"NOME_FOR", 'C', 50}, {"CIDADE_FOR", 'C', 26}, {"ESTADO_FOR", 'C', 2}}),
+        Escreve(p,
+                Tabela("FORNECED", {{"CODIGO_FOR", 'C', 5},
+                                    {"NOME_FOR", 'C', 50},
+                                    {"CIDADE_FOR", 'C', 26},
+                                    {"ESTADO_FOR", 'C', 2}}),
                 {{"    1", "FORNECEDOR UM", "BETIM", "SP"}});
         Escreve(p, Tabela("TIPOMOV", {{"CODIGO_TM", 'C', 4}, {"DESC_TM", 'C', 40}}),
                 {{"5102", "VENDA"}, {"1102", "COMPRA"}});
-        Escreve(p, Tabela("VENDEDOR", {{"CODIGO_VEN", 'C', 5}, {"NOME_VEN", 'C', 40}}), {{"00001", "VENDEDOR UM"}});
-        Escreve(p, Tabela("SINF", {{"CODIGO_NF", 'C', 6}, {"SERIE_NF", 'C', 3}, {"DATA_NF", 'D', 8}, {"DT_SAI", 'D', 8},
-                                   {"HORA", 'C', 5}, {"CODFISCAL", 'C', 5}, {"CODVEND1", 'C', 5}, {"CODTRANS", 'C', 5},
-                                   {"NATOPER_NF", 'C', 4}, {"VRTOTAL_NF", 'N', 12, 2}, {"BASECAL_NF", 'N', 12, 2},
-                                   {"FRETE", 'N', 12, 2}, {"PLACA_UF", 'C', 2}, {"NF_CAN", 'C', 1}, {"CODCLI_NF", 'C', 5},
-                                   {"PLACA_NF", 'C', 8}}),
-                {{"000001", "1", "@20260302", "@20260302", "08:00", "5102", "00001", "", "5102", "#10000", "#10000", "#0", "",
-                  "", "    1", ""},
-                 {"000002", "1", "@20260303", "", "", "1102", "", "", "1102", "#5000", "#0", "#0", "", "S", "    1", ""}});
-        Escreve(p, Tabela("SINFEREG", {{"CODIGO_NF", 'C', 6}, {"SERIE_NF", 'C', 3}, {"CHAVE", 'C', 44}, {"MENSAGEM", 'C', 60}}),
+        Escreve(p, Tabela("VENDEDOR", {{"CODIGO_VEN", 'C', 5}, {"NOME_VEN", 'C', 40}}),
+                {{"00001", "VENDEDOR UM"}});
+        Escreve(p,
+                Tabela("SINF", {{"CODIGO_NF", 'C', 6},
+                                {"SERIE_NF", 'C', 3},
+                                {"DATA_NF", 'D', 8},
+                                {"DT_SAI", 'D', 8},
+                                {"HORA", 'C', 5},
+                                {"CODFISCAL", 'C', 5},
+                                {"CODVEND1", 'C', 5},
+                                {"CODTRANS", 'C', 5},
+                                {"NATOPER_NF", 'C', 4},
+                                {"VRTOTAL_NF", 'N', 12, 2},
+                                {"BASECAL_NF", 'N', 12, 2},
+                                {"FRETE", 'N', 12, 2},
+                                {"PLACA_UF", 'C', 2},
+                                {"NF_CAN", 'C', 1},
+                                {"CODCLI_NF", 'C', 5},
+                                {"PLACA_NF", 'C', 8}}),
+                {{"000001", "1", "@20260302", "@20260302", "08:00", "5102", "00001", "", "5102",
+                  "#10000", "#10000", "#0", "", "", "    1", ""},
+                 {"000002", "1", "@20260303", "", "", "1102", "", "", "1102", "#5000", "#0", "#0",
+                  "", "S", "    1", ""}});
+        Escreve(p,
+                Tabela("SINFEREG", {{"CODIGO_NF", 'C', 6},
+                                    {"SERIE_NF", 'C', 3},
+                                    {"CHAVE", 'C', 44},
+                                    {"MENSAGEM", 'C', 60}}),
                 {{"000001", "1", "3126", "AUTORIZADA"}});
-        Escreve(p, Tabela("SINFENT2", {{"CODIGO_NF", 'C', 6}, {"NUMERO_NF", 'C', 9}, {"MODELO_ENT", 'C', 2}, {"SERIE_NF", 'C', 3},
-                                       {"DATA_NF", 'D', 8}, {"DT_ENT_NF", 'D', 8}, {"VRTOT_NF", 'N', 12, 2},
-                                       {"COD_FOR_NF", 'C', 5}, {"TP_MOV_NF", 'C', 4}}),
+        Escreve(p,
+                Tabela("SINFENT2", {{"CODIGO_NF", 'C', 6},
+                                    {"NUMERO_NF", 'C', 9},
+                                    {"MODELO_ENT", 'C', 2},
+                                    {"SERIE_NF", 'C', 3},
+                                    {"DATA_NF", 'D', 8},
+                                    {"DT_ENT_NF", 'D', 8},
+                                    {"VRTOT_NF", 'N', 12, 2},
+                                    {"COD_FOR_NF", 'C', 5},
+                                    {"TP_MOV_NF", 'C', 4}}),
                 {{"000010", "123", "55", "1", "@20260301", "@20260302", "#25000", "    1", "1102"},
                  {"000011", "124", "57", "1", "@20260301", "@20260302", "#0", "    1", "1102"}});
-        Escreve(p, Tabela("SIPVENDA", {{"COD_TM_PVE", 'C', 4}, {"VRTOT_PVE", 'N', 12, 2}, {"VRDES_PVE", 'N', 12, 2},
-                                       {"CDCLI_PVE", 'C', 5}, {"CODIGO_PVE", 'C', 6}, {"DATA_PVE", 'D', 8}, {"DAV_CAN", 'C', 1}}),
+        Escreve(p,
+                Tabela("SIPVENDA", {{"COD_TM_PVE", 'C', 4},
+                                    {"VRTOT_PVE", 'N', 12, 2},
+                                    {"VRDES_PVE", 'N', 12, 2},
+                                    {"CDCLI_PVE", 'C', 5},
+                                    {"CODIGO_PVE", 'C', 6},
+                                    {"DATA_PVE", 'D', 8},
+                                    {"DAV_CAN", 'C', 1}}),
                 {{"5102", "#10000", "#1000", "    1", "000100", "@20260305", "N"},
                  {"5102", "#2000", "#0", "    1", "000101", "@20260305", "S"}});
     }

@@ -27,7 +27,8 @@ protected:
         SessaoPrograma().pastaEmpresa = test::FixtureDir().string();
         TFrmNotasServicos::RegistraPesquisa([](bool vendedor) {
             sql::Query consulta(SessaoPrograma().pastaEmpresa);
-            return vendedor ? PesquisaVendedor(false, &consulta) : PesquisaCliente(false, &consulta);
+            return vendedor ? PesquisaVendedor(false, &consulta)
+                            : PesquisaCliente(false, &consulta);
         });
         janela_ = std::make_unique<TFrmNotasServicos>();
     }
@@ -41,7 +42,8 @@ protected:
             d->activateWindow();
             (void)QTest::qWaitForWindowActive(d);
             passo(d);
-            if (frmPesquisaGeral != nullptr && frmPesquisaGeral->isVisible()) frmPesquisaGeral->reject();
+            if (frmPesquisaGeral != nullptr && frmPesquisaGeral->isVisible())
+                frmPesquisaGeral->reject();
         });
         campo->actions().first()->trigger();
     }
@@ -61,7 +63,8 @@ TEST_F(FaixasDaImpressao, CustomerChosenThenEscapeEmptiesTheField) {
     EXPECT_EQ(janela_->edtClienteINI->text(), "  512");
 
     janela_->edtClienteFim->setText("  999");
-    Busca(janela_->edtClienteFim, [](TfrmPesquisaGeral*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    Busca(janela_->edtClienteFim,
+          [](TfrmPesquisaGeral*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
     EXPECT_EQ(janela_->edtClienteFim->text(), "");
     EXPECT_TRUE(caixas_.shown.empty());
 }

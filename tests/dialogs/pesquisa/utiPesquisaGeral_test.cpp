@@ -2,6 +2,8 @@
 // salesperson lookups the printing window's range fields call, keys,
 // buttons, the filter row, grid mode, the built-in code lists and the
 // failures that end a lookup.
+#include "dialogs/pesquisa/utiPesquisaGeral.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include "dialogs/grade/TeGrade.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/pesquisa/listas_codigos.h"
-#include "dialogs/pesquisa/utiPesquisaGeral.h"
 #include "tests/dialogs/scripted_message_boxes.h"
 #include "tests/testutil.h"
 
@@ -35,7 +36,8 @@ void QuandoAberto(Passo passo) {
         (void)QTest::qWaitForWindowActive(d);
         passo(d);
         // A step that left the dialog open would block the test forever.
-        if (frmPesquisaGeral != nullptr && frmPesquisaGeral->isVisible()) frmPesquisaGeral->reject();
+        if (frmPesquisaGeral != nullptr && frmPesquisaGeral->isVisible())
+            frmPesquisaGeral->reject();
     });
 }
 
@@ -119,7 +121,8 @@ TEST_F(PesquisaNaTela, LeavingWithoutConfirmingGivesEmptyText) {
         Passo passo;
     };
     const Caso casos[] = {
-        {"Esc in the filter row", [](TfrmPesquisaGeral*) { QTest::keyClick(Foco(), Qt::Key_Escape); }},
+        {"Esc in the filter row",
+         [](TfrmPesquisaGeral*) { QTest::keyClick(Foco(), Qt::Key_Escape); }},
         {"Esc on the rows",
          [](TfrmPesquisaGeral* d) {
              d->gridPesquisa->arvore()->setFocus();
@@ -162,7 +165,8 @@ TEST_F(PesquisaNaTela, CompoundKeysAndEmptyResult) {
     };
     const Caso casos[] = {
         {"CODIGO_CLI = '  100'", "CODIGO_CLI;ESTADO_CLI", "  100-MG"},
-        {"CODIGO_CLI = '   45'", "FANT_CLI;CODIGO_CLI", "   45"},  // empty first value: no leading "-"
+        {"CODIGO_CLI = '   45'", "FANT_CLI;CODIGO_CLI",
+         "   45"},  // empty first value: no leading "-"
         {"CODIGO_CLI = '   45'", "CODIGO_CLI;FANT_CLI;ESTADO_CLI", "   45--MG"},
         {"CODIGO_CLI = 'XXXXX'", "CODIGO_CLI", ""},
         {"CODIGO_CLI = 'XXXXX'", "CODIGO_CLI;ESTADO_CLI", ""},
@@ -172,10 +176,11 @@ TEST_F(PesquisaNaTela, CompoundKeysAndEmptyResult) {
         sql::Query q(pasta_);
         ASSERT_TRUE(d->PreparaPesquisaCliente(false, &q, c.filtro).ok());
         d->campoChavePrimaria = c.chave;
-        EXPECT_EQ(Exibe(d, [](TfrmPesquisaGeral* dlg) {
-                      dlg->gridPesquisa->arvore()->setFocus();
-                      QTest::keyClick(dlg->gridPesquisa->arvore(), Qt::Key_Enter);
-                  }),
+        EXPECT_EQ(Exibe(d,
+                        [](TfrmPesquisaGeral* dlg) {
+                            dlg->gridPesquisa->arvore()->setFocus();
+                            QTest::keyClick(dlg->gridPesquisa->arvore(), Qt::Key_Enter);
+                        }),
                   std::optional<QString>(c.esperada))
             << c.filtro << " " << c.chave;
     }
@@ -198,27 +203,30 @@ TEST_F(PesquisaNaTela, GridModeReadsTheResultListAndKeepsTheRow) {
     auto* d = new TfrmPesquisaGeral;
     sql::Query q(pasta_);
     ASSERT_TRUE(d->PreparaPesquisaCliente(false, &q, "").ok());
-    EXPECT_EQ(Exibe(d,
-                    [](TfrmPesquisaGeral* dlg) {
-                        EXPECT_FALSE(dlg->chkRecursoAvancado->isChecked());
-                        EXPECT_EQ(dlg->gridPesquisa->modelo()->rowCount(), 12);
-                        QTest::keyClicks(Foco(), "souza");
-                        QTest::keyClick(Foco(), Qt::Key_Return);
-                        dlg->chkRecursoAvancado->setChecked(true);
-                        // The full grid's copy is gone; the same row stays focused.
-                        EXPECT_EQ(dlg->gridPesquisa->modelo()->rowCount(), 0);
-                        EXPECT_EQ(dlg->gradeLeve->model()->rowCount(), 12);
-                        EXPECT_EQ(dlg->gradeLeve->model()->index(dlg->gradeLeve->currentIndex().row(), 0).data(),
-                                  "   45");
-                        QTest::keyClick(dlg->gradeLeve, Qt::Key_Plus, Qt::KeypadModifier);
-                        const long linha = dlg->LinhaFocada();
-                        dlg->chkRecursoAvancado->setChecked(false);  // back to the full grid
-                        EXPECT_EQ(dlg->gridPesquisa->modelo()->rowCount(), 12);
-                        EXPECT_EQ(dlg->LinhaFocada(), linha);
-                        dlg->chkRecursoAvancado->setChecked(true);
-                        QTest::keyClick(dlg->gradeLeve, Qt::Key_Return);
-                    }),
-              std::optional<QString>(" 1500"));
+    EXPECT_EQ(
+        Exibe(
+            d,
+            [](TfrmPesquisaGeral* dlg) {
+                EXPECT_FALSE(dlg->chkRecursoAvancado->isChecked());
+                EXPECT_EQ(dlg->gridPesquisa->modelo()->rowCount(), 12);
+                QTest::keyClicks(Foco(), "souza");
+                QTest::keyClick(Foco(), Qt::Key_Return);
+                dlg->chkRecursoAvancado->setChecked(true);
+                // The full grid's copy is gone; the same row stays focused.
+                EXPECT_EQ(dlg->gridPesquisa->modelo()->rowCount(), 0);
+                EXPECT_EQ(dlg->gradeLeve->model()->rowCount(), 12);
+                EXPECT_EQ(
+                    dlg->gradeLeve->model()->index(dlg->gradeLeve->currentIndex().row(), 0).data(),
+                    "   45");
+                QTest::keyClick(dlg->gradeLeve, Qt::Key_Plus, Qt::KeypadModifier);
+                const long linha = dlg->LinhaFocada();
+                dlg->chkRecursoAvancado->setChecked(false);  // back to the full grid
+                EXPECT_EQ(dlg->gridPesquisa->modelo()->rowCount(), 12);
+                EXPECT_EQ(dlg->LinhaFocada(), linha);
+                dlg->chkRecursoAvancado->setChecked(true);
+                QTest::keyClick(dlg->gradeLeve, Qt::Key_Return);
+            }),
+        std::optional<QString>(" 1500"));
 }
 
 TEST_F(PesquisaNaTela, LoadedQueryKeptOnlyWherePassedOn) {
@@ -277,7 +285,8 @@ TEST(ListasCodigos, CountsUniqueCodesAndTexts) {
         const char* primeiro;
         const char* ultimo;
     };
-    const Caso casos[] = {{&ListaCstPisCofins(), 33, "01", "99"}, {&ListaTabela437(), 18, "01", "18"}};
+    const Caso casos[] = {{&ListaCstPisCofins(), 33, "01", "99"},
+                          {&ListaTabela437(), 18, "01", "18"}};
     for (const Caso& c : casos) {
         ASSERT_EQ(c.lista->size(), c.linhas);
         std::set<std::string> codigos;
@@ -304,7 +313,8 @@ TEST_F(PesquisaNaTela, FailuresEndTheLookupAndKeepTheField) {
     sql::Query q(vazia.str());
     EXPECT_EQ(PesquisaCliente(false, &q), std::nullopt);
     ASSERT_EQ(caixas_.Kinds(), QStringList{"error"});
-    EXPECT_TRUE(caixas_.shown[0].text.contains("CLIENTES", Qt::CaseInsensitive)) << caixas_.shown[0].text.toStdString();
+    EXPECT_TRUE(caixas_.shown[0].text.contains("CLIENTES", Qt::CaseInsensitive))
+        << caixas_.shown[0].text.toStdString();
     EXPECT_EQ(frmPesquisaGeral, nullptr);
 
     // No dataset at all.
