@@ -26,6 +26,9 @@ namespace zv::test {
 namespace {
 
 constexpr uint32_t kMovimNoFixture = 5892;
+// Waits that a loaded machine cannot exceed: these tests are about what is
+// written, not about giving up.
+const char* const kEsperaLonga = "ZAVEROVOD_ESPERA_TRAVA=60000";
 
 std::unique_ptr<Table> AbreMovim(const std::string& pasta) {
     TableOptions o;
@@ -43,10 +46,11 @@ TEST(ConcurrentWritersTest, FourProcessesAppendingToMovimKeepEveryRecordAndKey) 
     std::vector<std::unique_ptr<Processo>> trabalhadores;
     for (char marca : {'A', 'B', 'C', 'D'})
         trabalhadores.push_back(std::make_unique<Processo>(
-            std::vector<std::string>{"incluir", dir.str(), std::to_string(por_processo), std::string(1, marca), "300"}));
+            std::vector<std::string>{"incluir", dir.str(), std::to_string(por_processo), std::string(1, marca), "300"},
+            std::vector<std::string>{kEsperaLonga}));
 
     // Meanwhile another process seeks the fixture's records in every tag.
-    Processo busca({"buscar", dir.str(), std::to_string(kMovimNoFixture)});
+    Processo busca({"buscar", dir.str(), std::to_string(kMovimNoFixture)}, {kEsperaLonga});
 
     // recno -> (mark, serial) as each worker reported it.
     std::map<uint32_t, std::pair<char, uint32_t>> gravados;

@@ -84,6 +84,10 @@ std::vector<Reg> DoTipo16(const std::vector<Reg>& regs) {
     return out;
 }
 
+// Waits that a loaded machine cannot exceed: these tests are about what is
+// written, not about giving up.
+const char* const kEsperaLonga = "ZAVEROVOD_ESPERA_TRAVA=60000";
+
 class TwoInstancesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,7 +147,7 @@ TEST_F(TwoInstancesTest, CancellingAndAdjustingOtherRpsAtOnceLeaveEachRpsAsItsOp
     std::vector<std::string> args_c = {"cancelar", pasta_}, args_a = {"ajustar", pasta_};
     for (long n : cancelar) args_c.push_back(std::to_string(n));
     for (long n : ajustar) args_a.push_back(std::to_string(n));
-    Processo cancela(args_c), ajusta(args_a);
+    Processo cancela(args_c, {kEsperaLonga}), ajusta(args_a, {kEsperaLonga});
     ASSERT_TRUE(cancela.iniciado() && ajusta.iniciado());
     for (const std::string& l : cancela.LeTudo()) EXPECT_EQ(l.rfind("cancelada ", 0), 0u) << l;
     for (const std::string& l : ajusta.LeTudo()) EXPECT_EQ(l.rfind("ajustada ", 0), 0u) << l;
@@ -251,7 +255,7 @@ TEST_F(TwoInstancesTest, CancellingAndAdjustingTheSameRpsLeaveEachConsistent) {
     // Opposite orders, so that the two meet on the RPS in the middle.
     args_c.insert(args_c.end(), alvo.rbegin(), alvo.rend());
     args_a.insert(args_a.end(), alvo.begin(), alvo.end());
-    Processo ajusta(args_a), cancela(args_c);
+    Processo ajusta(args_a, {kEsperaLonga}), cancela(args_c, {kEsperaLonga});
     ASSERT_TRUE(cancela.iniciado() && ajusta.iniciado());
     int canceladas = 0, ajustadas = 0;
     for (const std::string& l : cancela.LeTudo()) canceladas += l.rfind("cancelada ", 0) == 0;
