@@ -9,7 +9,8 @@
 #
 # Environment: ZV_BENCH_BUILD (default build-release), ZV_BENCH_DADOS
 # (default /tmp/zv-bench: the companies and scratch copies, about 1.5 GB),
-# VEZES (repetitions). The table is also written to $ZV_BENCH_DADOS/tabela.md.
+# VEZES (repetitions). The table is also written to $ZV_BENCH_DADOS/tabela.md
+# and into docs/PERFORMANCE.md, between its two markers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -194,3 +195,16 @@ EOF
   echo "Máquina: $(nproc) núcleos, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), carga média no fim: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "Data: $(date -u '+%Y-%m-%d %H:%M UTC'); repetições: $vezes"
 } | tee -a "$dados/tabela.md"
+
+# The table goes into docs/PERFORMANCE.md too, between its two markers.
+python3 - "$root/docs/PERFORMANCE.md" "$dados/tabela.md" <<'EOF2'
+import sys
+doc, table = sys.argv[1], open(sys.argv[2]).read().strip()
+start, end = '<!-- tools/bench.sh: início -->', '<!-- tools/bench.sh: fim -->'
+text = open(doc).read()
+a, b = text.find(start), text.find(end)
+if a < 0 or b < a:
+    sys.exit(0)
+open(doc, 'w').write(text[:a + len(start)] + '\n' + table + '\n' + text[b:])
+print(f'Tabela gravada em {doc}')
+EOF2
