@@ -60,6 +60,11 @@ Status TableIndexes::Lock(int wait_ms) {
     for (locked_ = 0; locked_ < files_.size(); ++locked_) {
         Status s = files_[locked_]->BeginUpdate(wait_ms);
         if (!s.ok()) {
+            // The file layer's words are about a record; say which index
+            // another program is changing.
+            if (s.IsLocked())
+                s = Status::Locked("O índice " + files_[locked_]->display() +
+                                   " está sendo alterado por outro usuário. Tente novamente.");
             Unlock();
             return s;
         }

@@ -43,7 +43,8 @@ public:
     // key bytes when it has.
     bool KeyOf(Tag& t, const RecordView& rec, std::string* key) const;
 
-    // Takes the index lock of every file (all or none).
+    // Takes the index lock of every file (all or none). Locked naming the
+    // index file when another program holds one past `wait_ms`.
     Status Lock(int wait_ms);
     void Unlock();
 

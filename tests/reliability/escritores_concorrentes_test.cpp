@@ -168,13 +168,13 @@ TEST(ConcurrentWritersTest, HeldRecordHeaderOrIndexIsWaitedForThenReportedWithNo
              if (s.ok()) s = estresse::PreencheMovimento(t, 'Z', 1, 0);
              return s.ok() ? t->Post() : s;
          }},
-        {"append, index file held", "MOVIM", 102, "SIDATMOV.cdx", "em uso por outro programa",
+        {"append, index file held", "MOVIM", 102, "SIDATMOV.cdx", "está sendo alterado por outro usuário",
          [](Table* t) {
              Status s = t->Append();
              if (s.ok()) s = estresse::PreencheMovimento(t, 'Z', 2, 0);
              return s.ok() ? t->Post() : s;
          }},
-        {"edit, index file held", "MOVIM", 103, "CODMOV.cdx", "em uso por outro programa",
+        {"edit, index file held", "MOVIM", 103, "CODMOV.cdx", "está sendo alterado por outro usuário",
          [](Table* t) {
              Status s = t->Edit();
              if (s.ok()) s = t->SetText("CODIGO_MOV", "ZZ9999");
