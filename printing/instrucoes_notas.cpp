@@ -42,6 +42,9 @@ Status NumeroInteiroDigitado(std::string_view digitado, const std::string& campo
         if (v.empty())
             return Status::InvalidArgument("O campo \"" + campo +
                                            "\" está vazio: informe um número inteiro.");
+        if (v.find_first_not_of("0123456789") == std::string_view::npos)
+            return Status::InvalidArgument("O campo \"" + campo + "\" aceita no máximo 15 dígitos; foi digitado '" +
+                                           std::string(v) + "'.");
         return Status::InvalidArgument("O campo \"" + campo + "\" aceita só um número inteiro; foi digitado '" +
                                        std::string(digitado) + "'.");
     }

@@ -1,5 +1,7 @@
 #include "rps/linhas_servico.h"
 
+#include <functional>
+
 #include "data/helpers/helpers.h"
 #include "rps/cancelamento_rps.h"
 #include "rps/portas_ajuste.h"
@@ -16,6 +18,13 @@ const char* const kAutorizada = "RPS autorizada, não é possivel alterar seus d
 const char* const kAutorizadaInsert = "RPS  autorizada, não é possivel alterar seus dados.";
 const char* const kCancelada = "RPS cancelada, não é possivel alterar seus dados.";
 const char* const kJaCadastrado = "Serviço já cadastro na RPS.";
+
+// Characters of a UTF-8 text (continuation bytes not counted).
+size_t ContaCaracteres(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
 
 std::string Aparado(const std::string& s) {
     size_t a = s.find_first_not_of(' ');
@@ -156,6 +165,11 @@ Status LinhasServicoRps::dbedtProdExit(const std::string& digitado, std::string*
     codigo->clear();
     descricao->clear();
     if (t.empty()) return Status::OK();
+    if (ContaCaracteres(t) > 5) {
+        // Kept as typed: padl would cut it to another service's code.
+        *codigo = t;
+        return Status::InvalidArgument("Serviço Inválido: o código tem no máximo 5 caracteres.");
+    }
     *codigo = padl(t, 5);
     std::unique_ptr<Table> item;
     ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, "ITEM", {"CODITEM", "DESCRICAO"}, &item));
@@ -185,7 +199,8 @@ Status LinhasServicoRps::Duplicada(const std::string& codigo, const std::string&
     return Status::OK();
 }
 
-Status LinhasServicoRps::GravaLinha(const LinhaPainel& painel, const std::string& codigo) {
+Status LinhasServicoRps::GravaLinha(const LinhaPainel& painel, const std::string& codigo, CampoPainel* foco) {
+    *foco = CampoPainel::kProduto;
     if (painel_ == Painel::kAlteracao) {
         ZV_RETURN_IF_ERROR(VaiParaLinha(linha_painel_));
         ZV_RETURN_IF_ERROR(linhas_->Edit());
@@ -197,12 +212,24 @@ Status LinhasServicoRps::GravaLinha(const LinhaPainel& painel, const std::string
         s = linhas_->SetNumber("NO_REG", no_reg_);
         if (s.ok()) s = linhas_->SetNumber("TIPO_REG", 16);
     }
-    if (s.ok()) s = linhas_->SetText("CODIGO_NFP", codigo);
-    if (s.ok()) s = linhas_->SetText("COMPL", painel.complemento);
-    if (s.ok()) s = linhas_->SetNumber("QTDE", painel.qtde);
-    if (s.ok()) s = linhas_->SetNumber("VALOR", painel.valor);
-    if (s.ok()) s = linhas_->SetNumber("VRDESCONTO", painel.desconto);
-    if (s.ok()) s = linhas_->SetNumber("VR_TOTAL", TotalLinha(painel.qtde, painel.valor, painel.desconto));
+    // Each field in turn; the first the copy refuses names the panel field.
+    const struct {
+        CampoPainel campo;
+        std::function<Status()> grava;
+    } campos[] = {
+        {CampoPainel::kProduto, [&] { return linhas_->SetText("CODIGO_NFP", codigo); }},
+        {CampoPainel::kComplemento, [&] { return linhas_->SetText("COMPL", painel.complemento); }},
+        {CampoPainel::kQtde, [&] { return linhas_->SetNumber("QTDE", painel.qtde); }},
+        {CampoPainel::kValorUnit, [&] { return linhas_->SetNumber("VALOR", painel.valor); }},
+        {CampoPainel::kDesconto, [&] { return linhas_->SetNumber("VRDESCONTO", painel.desconto); }},
+        {CampoPainel::kValorUnit,
+         [&] { return linhas_->SetNumber("VR_TOTAL", TotalLinha(painel.qtde, painel.valor, painel.desconto)); }},
+    };
+    for (const auto& c : campos) {
+        if (!s.ok()) break;
+        s = c.grava();
+        if (!s.ok()) *foco = c.campo;
+    }
     if (s.ok()) s = linhas_->Post();
     if (!s.ok()) linhas_->Cancel();
     return s;
@@ -217,6 +244,13 @@ bool LinhasServicoRps::btnGravaProdClick(const LinhaPainel& painel, CampoPainel*
         *foco = CampoPainel::kProduto;
         return false;
     }
+    if (ContaCaracteres(t) > 5) {
+        // padl would cut the code to another service's code.
+        ctx_.ui->Mensagem(kTituloPainel, "Serviço Inválido: o código tem no máximo 5 caracteres.",
+                          IconeMensagem::kPergunta);
+        *foco = CampoPainel::kProduto;
+        return false;
+    }
     if (!(painel.qtde > 0)) {
         ctx_.ui->Mensagem(kTituloPainel, " Quantidade Inválida", IconeMensagem::kPergunta);
         *foco = CampoPainel::kQtde;
@@ -227,6 +261,11 @@ bool LinhasServicoRps::btnGravaProdClick(const LinhaPainel& painel, CampoPainel*
         *foco = CampoPainel::kValorUnit;
         return false;
     }
+    if (!(painel.desconto >= 0)) {
+        ctx_.ui->Mensagem(kTituloPainel, "Desconto Inválido", IconeMensagem::kPergunta);
+        *foco = CampoPainel::kDesconto;
+        return false;
+    }
     if (TotalLinha(painel.qtde, painel.valor, painel.desconto) < 0) {
         ctx_.ui->Mensagem(kTituloPainel, "Serviço não pode ter valor total negativo.", IconeMensagem::kPergunta);
         *foco = CampoPainel::kValorUnit;
@@ -235,13 +274,19 @@ bool LinhasServicoRps::btnGravaProdClick(const LinhaPainel& painel, CampoPainel*
     const std::string codigo = padl(t, 5);
     bool duplicada = false;
     Status s = Duplicada(codigo, painel.complemento, &duplicada);
-    if (s.ok() && duplicada)
-        s = Status::InvalidArgument("O serviço " + t + " com este complemento já está nesta RPS.");
-    if (s.ok()) s = GravaLinha(painel, codigo);
-    if (!s.ok()) {
-        ctx_.ui->Mensagem(kTituloPainel, std::string(kJaCadastrado) + "\r         " + s.message(),
+    if (s.ok() && duplicada) {
+        ctx_.ui->Mensagem(kTituloPainel,
+                          std::string(kJaCadastrado) + "\r         O serviço " + t +
+                              " com este complemento já está nesta RPS.",
                           IconeMensagem::kPergunta);
         *foco = CampoPainel::kProduto;
+        return false;
+    }
+    CampoPainel recusado = CampoPainel::kProduto;
+    if (s.ok()) s = GravaLinha(painel, codigo, &recusado);
+    if (!s.ok()) {
+        ctx_.ui->Mensagem(kTituloPainel, s.message(), IconeMensagem::kPergunta);
+        *foco = recusado;
         return false;
     }
     painel_ = Painel::kFechado;

@@ -41,10 +41,12 @@ struct LinhaPainel {
     double qtde = 0;
     double valor = 0;         // unit value
     double desconto = 0;      // VRDESCONTO, an amount
+    // Numbers the window could not read (typed text that is no number) are
+    // NaN here, so that they are refused rather than taken as zero.
 };
 
 // The panel field that gets the focus after a refusal.
-enum class CampoPainel { kNenhum, kProduto, kQtde, kValorUnit };
+enum class CampoPainel { kNenhum, kProduto, kComplemento, kQtde, kValorUnit, kDesconto };
 
 class LinhasServicoRps {
 public:
@@ -104,12 +106,15 @@ public:
 
     // btnGravaProdClick: checks the panel and posts the line into the copy
     // (VR_TOTAL computed from the panel's values). Refusals, shown in a
-    // message box titled "ZaVerovod Informa ?": "Serviço Inválido",
-    // " Quantidade Inválida", "Custo Serviço Inválido", "Serviço não pode
-    // ter valor total negativo.", and "Serviço já cadastro na RPS." with
-    // the reason (the same item and complement on this RPS already, or the
-    // copy's refusal). true when posted (the panel closes); otherwise *foco
-    // names the field to focus and the panel stays open.
+    // message box titled "ZaVerovod Informa ?": "Serviço Inválido" (also
+    // for a code longer than the field's 5 characters), " Quantidade
+    // Inválida", "Custo Serviço Inválido", "Desconto Inválido" (negative or
+    // not a number), "Serviço não pode ter valor total negativo.", "Serviço
+    // já cadastro na RPS." when the same item and complement are on this RPS
+    // already, and the copy's own refusal (a number or text that does not
+    // fit its field, a character Windows-1252 lacks) naming the field.
+    // true when posted (the panel closes); otherwise *foco names the field
+    // to focus and the panel stays open.
     bool btnGravaProdClick(const LinhaPainel& painel, CampoPainel* foco);
     // btnCancelaProdClick: drops the panel's line; clears the changed flag
     // unless lines posted earlier are still pending.
@@ -142,7 +147,8 @@ private:
     Status PreenchePainel(LinhaPainel* painel);
     // Whether another visible line of the RPS has this item and complement.
     Status Duplicada(const std::string& codigo, const std::string& complemento, bool* duplicada);
-    Status GravaLinha(const LinhaPainel& painel, const std::string& codigo);
+    // On failure *foco names the field the copy refused.
+    Status GravaLinha(const LinhaPainel& painel, const std::string& codigo, CampoPainel* foco);
     void Recusa(const std::string& texto);
 
     ContextoAjuste ctx_;

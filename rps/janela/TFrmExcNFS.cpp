@@ -1,5 +1,7 @@
 #include "rps/janela/TFrmExcNFS.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +96,15 @@ double LeNumeroDigitado(const QString& texto) {
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok ? v : 0;
+}
+
+bool NumeroDigitadoValido(const QString& texto) {
+    QString t = texto;
+    t.remove(QStringLiteral("R$")).remove(' ').remove('.');
+    t.replace(',', '.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
 }
 
 void TFrmExcNFS::RegistraImpressao(ImprimeRps imprime) { Impressao() = std::move(imprime); }
@@ -514,9 +525,16 @@ LinhaPainel TFrmExcNFS::LePainel() const {
     LinhaPainel p;
     p.codigo = dbedtProd->text().toStdString();
     p.complemento = dbedtComplemento->text().toStdString();
-    p.qtde = LeNumeroDigitado(edtQtde->text());
-    p.valor = LeNumeroDigitado(CxDBEdtValorUnit->text());
-    p.desconto = LeNumeroDigitado(edtDesconto->text());
+    // Text that is no number is refused by the panel's checks, not read as
+    // zero (a blank discount is no discount).
+    auto le = [](const QLineEdit* e, bool vazio_zero) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) return vazio_zero ? 0.0 : std::nan("");
+        return NumeroDigitadoValido(t) ? LeNumeroDigitado(t) : std::nan("");
+    };
+    p.qtde = le(edtQtde, false);
+    p.valor = le(CxDBEdtValorUnit, false);
+    p.desconto = le(edtDesconto, true);
     return p;
 }
 
@@ -530,7 +548,8 @@ void TFrmExcNFS::dbedtProdExit() {
 
 void TFrmExcNFS::CxDBEdtValorUnitExit() {
     const LinhaPainel p = LePainel();
-    CxDBEdtVrTotal->setText(FormataNumero(LinhasServicoRps::TotalLinha(p.qtde, p.valor, p.desconto), kMoedaPainel));
+    const double total = LinhasServicoRps::TotalLinha(p.qtde, p.valor, p.desconto);
+    CxDBEdtVrTotal->setText(std::isfinite(total) ? FormataNumero(total, kMoedaPainel) : QString());
 }
 
 void TFrmExcNFS::edtDescontoExit() { CxDBEdtValorUnitExit(); }
@@ -547,6 +566,8 @@ void TFrmExcNFS::btnGravaProdClick() {
         case CampoPainel::kProduto: dbedtProd->setFocus(); break;
         case CampoPainel::kQtde: edtQtde->setFocus(); break;
         case CampoPainel::kValorUnit: CxDBEdtValorUnit->setFocus(); break;
+        case CampoPainel::kComplemento: dbedtComplemento->setFocus(); break;
+        case CampoPainel::kDesconto: edtDesconto->setFocus(); break;
         case CampoPainel::kNenhum: break;
     }
 }

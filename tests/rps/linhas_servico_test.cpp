@@ -1,6 +1,8 @@
 // Service lines of an RPS: refusals, the panel's checks, confirm with the
 // total and the movements, leave, and the only-line cancellation.
 
+#include <cmath>
+
 #include "tests/rps/rps_test_util.h"
 
 namespace zv::test {
@@ -92,16 +94,20 @@ TEST_F(LinhasTest, ProductCodeIsRightAlignedAndLookedUp) {
         const char* digitado;
         const char* codigo;
         const char* descricao;
+        bool aceito;
     } casos[] = {
-        {"12", "   12", ""},  // not in ITEM: not refused
-        {" 25 ", "   25", "Conserto de camara de ar"},
-        {"1001", " 1001", "MÃO DE OBRA DE MONTAGEM"},
-        {"123456", "12345", ""},
-        {"   ", "", ""},
+        {"12", "   12", "", true},  // not in ITEM: not refused
+        {" 25 ", "   25", "Conserto de camara de ar", true},
+        {"1001", " 1001", "MÃO DE OBRA DE MONTAGEM", true},
+        // Cut to five characters it would name service 12345: kept as typed
+        // and refused.
+        {"123456", "123456", "", false},
+        {"   ", "", "", true},
     };
     for (const Caso& c : casos) {
         std::string codigo = "x", descricao = "x";
-        ASSERT_TRUE(linhas_->dbedtProdExit(c.digitado, &codigo, &descricao).ok());
+        Status s = linhas_->dbedtProdExit(c.digitado, &codigo, &descricao);
+        EXPECT_EQ(s.ok(), c.aceito) << c.digitado;
         EXPECT_EQ(codigo, c.codigo) << c.digitado;
         EXPECT_EQ(descricao, c.descricao) << c.digitado;
     }
@@ -127,7 +133,17 @@ TEST_F(LinhasTest, PanelRefusesBadLinesWithTheirMessageAndField) {
         {{"10", "", 1, 10, 15}, "Serviço não pode ter valor total negativo.", CampoPainel::kValorUnit},
         // RPS 1 holds item 10 with this complement already.
         {{"10", "MEDIDA 275/80R22.5", 1, 10, 0}, "Serviço já cadastro na RPS.\r         ", CampoPainel::kProduto},
-        {{"10", std::string(301, 'X'), 1, 10, 0}, "Serviço já cadastro na RPS.\r         ", CampoPainel::kProduto},
+        // What the copy refuses is said as it is, on the field it concerns.
+        {{"10", std::string(301, 'X'), 1, 10, 0}, "Campo COMPL: o texto tem 301", CampoPainel::kComplemento},
+        {{"10", "RECAPAGEM \xE2\x9C\x93", 1, 10, 0}, "Campo COMPL: o caractere", CampoPainel::kComplemento},
+        {{"10", "", 1e20, 10, 0}, "O valor", CampoPainel::kQtde},
+        {{"10", "", 1, 1e20, 0}, "O valor", CampoPainel::kValorUnit},
+        {{"10", "", 1, 10, -5}, "Desconto Inválido", CampoPainel::kDesconto},
+        {{"10", "", 1, 10, std::nan("")}, "Desconto Inválido", CampoPainel::kDesconto},
+        {{"10", "", std::nan(""), 10, 0}, " Quantidade Inválida", CampoPainel::kQtde},
+        {{"10", "", 1, std::nan(""), 0}, "Custo Serviço Inválido", CampoPainel::kValorUnit},
+        // Cut to five characters it would be another service's code.
+        {{"123456", "", 1, 10, 0}, "Serviço Inválido: o código", CampoPainel::kProduto},
     };
     Abre("1");
     for (const Caso& c : casos) {
