@@ -9,7 +9,7 @@
 #                                       tests/fuzz/corpus/sql by a minimal
 #                                       set covering all that was reached
 #
-# Targets: dbf cdx expr sql ini linha_comando extenso (tests/fuzz/).
+# Targets: dbf cdx expr tabela sql ini linha_comando extenso (tests/fuzz/).
 # One target runs at a time on one core. The corpus a run grows goes to
 # build-fuzz/corpus/<target>/ (the kept corpus in tests/fuzz/corpus/ seeds
 # it and is not changed without ZV_FUZZ_MERGE); a crash is written to
@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-all=(dbf cdx expr sql ini linha_comando extenso)
+all=(dbf cdx expr tabela sql ini linha_comando extenso)
 if [ $# -ge 1 ] && [ "$1" != all ]; then targets=("$1"); else targets=("${all[@]}"); fi
 seconds="${2:-120}"
 dir="${ZV_FUZZ_BUILD_DIR:-build-fuzz}"
@@ -51,7 +51,7 @@ export QT_QPA_PLATFORM=offscreen
 for t in "${targets[@]}"; do
   case "$t" in
     dbf) max_len=16384 ;;
-    cdx) max_len=32768 ;;
+    cdx|tabela) max_len=32768 ;;
     *) max_len=4096 ;;
   esac
   kept="tests/fuzz/corpus/$t"

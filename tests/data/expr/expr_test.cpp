@@ -223,7 +223,7 @@ TEST_F(ExprTest, HostileNumbersInWidthsPositionsAndDays) {
         {"SUBSTR('abc', (-1)^0.5)", "abc"},
         {"SUBSTR('abc', 2, 10^20)", "bc"},
         {"LEFT('abc', 10^20)", "abc"},
-        {"RIGHT('abc', -10^20)", ""},
+        {"RIGHT('abc', -(10^20))", ""},
         {"DTOS(DATMOV + 1)", "20260303"},
         {"DTOS(DATMOV + 10^12)", "        "},
         {"DTOS(DATMOV - 10^12)", "        "},
