@@ -132,6 +132,13 @@ Status DbfFile::ParseHeader() {
             f.decimals = 0;
         }
         if (f.length == 0) return bad("campo " + f.name + " com tamanho zero");
+        // The binary types are read as whole integers and doubles from the
+        // field's first bytes: a narrower field would be read past its end
+        // (past the record, for the last field).
+        const uint32_t need = f.type == 'I' ? 4 : (f.type == 'B' || f.type == 'Y' || f.type == 'T') ? 8 : 0;
+        if (f.length < need)
+            return bad("campo " + f.name + " do tipo " + std::string(1, f.type) + " com tamanho " +
+                       std::to_string(f.length) + " (são necessários " + std::to_string(need) + ")");
         f.offset = offset;
         offset += f.length;
         fields_.push_back(std::move(f));

@@ -43,6 +43,13 @@ TEST(DbfDamageTest, DamagedFilesAreRefusedUntouched) {
          [](std::string* s) { for (int i = 64; i < 75; ++i) (*s)[i] = '\x07'; }, "campo 2 inválido"},
         {"garbage descriptor type", [](std::string* s) { (*s)[32 + 11] = '\x01'; }, "tipo 0x01"},
         {"zero-width field", [](std::string* s) { (*s)[32 + 16] = 0; }, "tamanho zero"},
+        // Read as a double or an integer, they would be read past the record.
+        {"double field narrower than 8 bytes",
+         [](std::string* s) { (*s)[32 + 11] = 'B'; (*s)[32 + 16] = 3; }, "tipo B com tamanho 3"},
+        {"integer field narrower than 4 bytes",
+         [](std::string* s) { (*s)[32 + 11] = 'I'; (*s)[32 + 16] = 1; }, "tipo I com tamanho 1"},
+        {"date-time field narrower than 8 bytes",
+         [](std::string* s) { (*s)[32 + 11] = 'T'; (*s)[32 + 16] = 7; }, "tipo T com tamanho 7"},
         {"no terminator",
          [](std::string* s) {
              uint16_t hl = static_cast<uint8_t>((*s)[8]) | (static_cast<uint8_t>((*s)[9]) << 8);
