@@ -74,10 +74,13 @@ void RestauraCor(QWidget* campo) {
     campo->setProperty(kPaletaOriginal, QVariant());
 }
 
-// focusNextPrevChild is protected on QWidget; this reaches it.
+// focusNextPrevChild is protected on QWidget; a derived class may name it
+// to form a member pointer, which is then called on any widget (a cast of
+// the widget to this class would be undefined: it is not one).
 struct FocusMover : QWidget {
     static bool Move(QWidget* w, bool next) {
-        return static_cast<FocusMover*>(w)->focusNextPrevChild(next);
+        constexpr bool (QWidget::*move)(bool) = &FocusMover::focusNextPrevChild;
+        return (w->*move)(next);
     }
 };
 

@@ -384,7 +384,9 @@ TeGrade::TeGrade(QWidget* parent) : QWidget(parent) {
         if (atual.isValid()) linha_memorizada_ = LinhaAtual();
     });
     connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { linha_memorizada_ = -1; });
-    auto atualiza_rodape = [this] { rodape_->update(); };
+    // The footer alone, not `this`: the header still emits these while the
+    // grid's own destructor has finished and its children are torn down.
+    auto atualiza_rodape = [rodape = rodape_] { rodape->update(); };
     connect(cabecalho_, &QHeaderView::sectionResized, rodape_, atualiza_rodape);
     connect(cabecalho_, &QHeaderView::geometriesChanged, rodape_, atualiza_rodape);
     connect(arvore_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
