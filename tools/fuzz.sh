@@ -7,7 +7,7 @@
 #   ZV_FUZZ_MERGE=1 bash tools/fuzz.sh sql 300
 #                                       afterwards, replaces the kept corpus
 #                                       tests/fuzz/corpus/sql by a minimal
-#                                       set covering all that was reached
+#                                       set of inputs reaching every edge reached
 #
 # Targets: dbf cdx expr tabela sql ini linha_comando extenso (tests/fuzz/).
 # One target runs at a time on one core. The corpus a run grows goes to
@@ -65,7 +65,7 @@ for t in "${targets[@]}"; do
     fresh="$dir/merge/$t"
     rm -rf "$fresh"
     mkdir -p "$fresh"
-    "$dir/tests/fuzz/fuzz_$t" -merge=1 -max_len="$max_len" "$fresh" "$kept" "$grown"
+    "$dir/tests/fuzz/fuzz_$t" -merge=1 -use_counters=0 -max_len="$max_len" "$fresh" "$kept" "$grown"
     find "$kept" -maxdepth 1 -type f ! -name 'regressao-*' -delete
     cp "$fresh"/* "$kept"/
     echo "corpus $kept: $(ls "$kept" | wc -l) entradas"
