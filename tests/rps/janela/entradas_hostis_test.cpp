@@ -79,7 +79,9 @@ protected:
     void AbrePainel(TFrmExcNFS& j) {
         auto* m = j.cxGrdMovCliente->modelo();
         for (int r = 0; r < m->rowCount(); ++r)
-            if (m->Valor(r, 0).toString() == "5") ASSERT_TRUE(j.cxGrdMovCliente->SetLinhaAtual(r));
+            if (m->Valor(r, 0).toString() == "5") {
+                ASSERT_TRUE(j.cxGrdMovCliente->SetLinhaAtual(r));
+            }
         j.cxGrdMovCliente->arvore()->setFocus();
         QTest::keyClick(j.cxGrdMovCliente->arvore(), Qt::Key_Return);
         ASSERT_TRUE(j.tbctrProduto->isVisible());
