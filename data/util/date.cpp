@@ -41,7 +41,7 @@ void Date::ToYmd(int* year, int* month, int* day) const {
         *year = *month = *day = 0;
         return;
     }
-    int64_t a = jd_ + 32044;
+    int64_t a = static_cast<int64_t>(jd_) + 32044;  // a T field may hold any 32-bit day
     int64_t b = (4 * a + 3) / 146097;
     int64_t c = a - 146097 * b / 4;
     int64_t d = (4 * c + 3) / 1461;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "data/platform/path.h"
@@ -16,6 +17,16 @@ TEST(DateTest, JulianDayMatchesIndexKeys) {
     int y, m, d;
     Date::FromJulian(2461102).ToYmd(&y, &m, &d);
     EXPECT_EQ(y * 10000 + m * 100 + d, 20260302);
+}
+
+// A T field of a damaged record may hold any 32-bit day number; the
+// calendar arithmetic must not overflow on the largest.
+TEST(DateTest, LargestDayNumberConvertsWithoutOverflow) {
+    int y, m, d;
+    Date::FromJulian(INT32_MAX).ToYmd(&y, &m, &d);
+    EXPECT_EQ(y, 5874898);
+    EXPECT_EQ(m, 6);
+    EXPECT_EQ(d, 3);
 }
 
 TEST(DateTest, TextForms) {
