@@ -47,6 +47,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
+# The targets write each input to files in a scratch folder of their own
+# under TMPDIR; a fuzzer that ends on a crash or a time limit leaves it
+# behind, so they get a TMPDIR inside the build folder, emptied after each.
+mkdir -p "$dir/tmp"
+export TMPDIR="$(cd "$dir/tmp" && pwd)"
 
 for t in "${targets[@]}"; do
   case "$t" in
@@ -60,7 +65,8 @@ for t in "${targets[@]}"; do
   echo "== $t: $seconds s"
   "$dir/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -jobs=1 -workers=1 -timeout=10 \
       -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
-      -artifact_prefix="$dir/crashes/$t/" "$grown" "$kept"
+      -artifact_prefix="$dir/crashes/$t/" "$grown" "$kept" || { rm -rf "$TMPDIR"/zv-fuzz-*; exit 1; }
+  rm -rf "$TMPDIR"/zv-fuzz-*
   if [ "${ZV_FUZZ_MERGE:-0}" = 1 ]; then
     fresh="$dir/merge/$t"
     rm -rf "$fresh"
