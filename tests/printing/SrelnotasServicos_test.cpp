@@ -20,22 +20,13 @@
 #include "printing/SrelnotasServicos.h"
 #include "printing/saida_documentos.h"
 #include "tests/dialogs/scripted_message_boxes.h"
+#include "tests/printing/saida_contada.h"
 #include "tests/testutil.h"
 
 namespace zv {
 namespace {
 
-struct SaidaContada : SaidaDocumentos {
-    int docs = 0;
-    Status Visualiza(const report::Document&, const QString&) override {
-        ++docs;
-        return Status::OK();
-    }
-    Status Imprime(const report::Document&, const QString&, bool, const QByteArray&) override {
-        ++docs;
-        return Status::OK();
-    }
-};
+using test::SaidaContada;
 
 class JanelaNotas : public ::testing::Test {
 protected:

@@ -20,22 +20,13 @@
 #include "dialogs/ebotoes2.h"
 #include "printing/SrelnotasServicos.h"
 #include "tests/dialogs/scripted_message_boxes.h"
+#include "tests/printing/saida_contada.h"
 #include "tests/testutil.h"
 
 namespace zv {
 namespace {
 
-struct SaidaContada : SaidaDocumentos {
-    int docs = 0;
-    Status Visualiza(const report::Document&, const QString&) override {
-        ++docs;
-        return Status::OK();
-    }
-    Status Imprime(const report::Document&, const QString&, bool, const QByteArray&) override {
-        ++docs;
-        return Status::OK();
-    }
-};
+using test::SaidaContada;
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Conteudo(const std::filesystem::path& pasta) {
