@@ -89,22 +89,20 @@ QLineEdit* Campo(QWidget* pai, const char* nome, int x, int y, int largura) {
 
 }  // namespace
 
-double LeNumeroDigitado(const QString& texto) {
+bool LeNumeroDigitado(const QString& texto, double* valor) {
     QString t = texto;
     t.remove(QStringLiteral("R$")).remove(' ').remove('.');
     t.replace(',', '.');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? v : 0;
+    if (!ok || !std::isfinite(v)) return false;
+    *valor = v;
+    return true;
 }
 
-bool NumeroDigitadoValido(const QString& texto) {
-    QString t = texto;
-    t.remove(QStringLiteral("R$")).remove(' ').remove('.');
-    t.replace(',', '.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
+double LeNumeroDigitado(const QString& texto) {
+    double v = 0;
+    return LeNumeroDigitado(texto, &v) ? v : 0;
 }
 
 void TFrmExcNFS::RegistraImpressao(ImprimeRps imprime) { Impressao() = std::move(imprime); }
@@ -530,7 +528,8 @@ LinhaPainel TFrmExcNFS::LePainel() const {
     auto le = [](const QLineEdit* e, bool vazio_zero) {
         const QString t = e->text().trimmed();
         if (t.isEmpty()) return vazio_zero ? 0.0 : std::nan("");
-        return NumeroDigitadoValido(t) ? LeNumeroDigitado(t) : std::nan("");
+        double v = 0;
+        return LeNumeroDigitado(t, &v) ? v : std::nan("");
     };
     p.qtde = le(edtQtde, false);
     p.valor = le(CxDBEdtValorUnit, false);

@@ -152,8 +152,9 @@ extern QPointer<TFrmExcNFS> FrmExcNFS;
 // Numbers typed in Brazilian form ("1.234,50", "R$ 10,00", "-2"); 0 for
 // empty or unreadable text.
 double LeNumeroDigitado(const QString& texto);
-// Whether `texto` reads as a finite number in that form (the panel refuses
-// the rest instead of taking them as 0).
-bool NumeroDigitadoValido(const QString& texto);
+// The same, telling whether `texto` reads as a finite number at all (the
+// panel refuses the rest instead of taking them as 0); *valor is set only
+// then.
+bool LeNumeroDigitado(const QString& texto, double* valor);
 
 }  // namespace zv
