@@ -124,11 +124,32 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
     std::unique_ptr<DbfFile> dbf;
     std::string table_path = JoinPath(folder, BaseName(table) + ".dbf");
     ZV_RETURN_IF_ERROR(DbfFile::Open(table_path, &dbf));
+    // Bytes past the counted records first (a record whose writer died
+    // before raising the count): engines that count by the file's size
+    // would see a record without keys. It is dropped, as its Post never
+    // returned and our next append would write over it; the tags are then
+    // rebuilt for the counted records only.
+    Status end = dbf->CheckFileEnd();
+    if (end.IsCorruption()) {
+        const uint32_t counted = dbf->record_count();
+        ZV_RETURN_IF_ERROR(dbf->LockHeader(DefaultLockWaitMs()));
+        uint64_t cut = 0;
+        end = dbf->CutUncountedLocked(DefaultLockWaitMs(), &cut);
+        dbf->UnlockHeader();
+        ZV_RETURN_IF_ERROR(end);
+        if (cut > 0)
+            *report += "Tabela " + table_path + ": " + std::to_string(cut) + " bytes após os " +
+                       std::to_string(counted) +
+                       " registros contados removidos (inclusão interrompida antes de "
+                       "atualizar o cabeçalho)\n";
+    } else {
+        ZV_RETURN_IF_ERROR(end);
+    }
     std::vector<std::string> files = IndexFilesPresent(folder, table);
     std::string structural = BaseName(table) + ".CDX";
     if (dbf->has_structural_cdx() && Exists(JoinPath(folder, structural))) files.push_back(structural);
     if (files.empty()) {
-        *report = "Tabela " + table_path + " não tem índices\n";
+        *report += "Tabela " + table_path + " não tem índices\n";
         return Status::OK();
     }
     for (const std::string& f : files) {

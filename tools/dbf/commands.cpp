@@ -125,9 +125,13 @@ Status VerifyIndexes(const std::string& folder, const std::string& table, std::o
     for (const std::string& name : tables) {
         std::unique_ptr<Table> t;
         Status s = Table::Open(folder, name, IndexOptionsFor(folder, name), &t);
+        // Records past the header's count: our reads ignore them, engines
+        // that count by the file's size do not.
+        Status end = s.ok() ? t->dbf()->CheckFileEnd() : Status::OK();
+        if (!end.ok()) out << name << ": ERRO: " << end.message() << '\n';
         if (s.ok() && t->indexes() != nullptr) s = t->indexes()->Verify(t->dbf());
+        if (!s.ok() || !end.ok()) ++damaged;
         if (!s.ok()) {
-            ++damaged;
             out << name << ": ERRO: " << s.message() << '\n';
         } else if (t->indexes() == nullptr) {
             out << name << ": sem índices\n";
