@@ -152,10 +152,18 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
         *report += "Tabela " + table_path + " não tem índices\n";
         return Status::OK();
     }
+    const std::string owner = BaseName(table);
     for (const std::string& f : files) {
         std::string path = JoinPath(folder, f);
+        std::vector<IndexTagDef> defs;
+        for (const IndexTagDef& d : StandardTagsOf(f))
+            if (SameFileName(owner, d.table)) defs.push_back(d);
         std::unique_ptr<TableIndexes> ix;
         Status s = TableIndexes::Open({path}, *dbf, &ix);
+        // A file of the suite whose tags differ from its definition is
+        // written anew, never rebuilt as it stands.
+        bool other_tags = s.ok() && !ix->definition_damage().ok();
+        if (other_tags) s = ix->definition_damage();
         if (s.ok()) {
             s = ix->Rebuild(dbf.get());
             if (s.ok()) {
@@ -163,11 +171,12 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
                 continue;
             }
         }
-        if (!s.IsCorruption()) return s;
-        // The file itself is unreadable: write it anew from the standard
-        // definition, replacing the damaged one only when the new one is
-        // complete.
-        std::vector<IndexTagDef> defs = StandardTagsOf(f);
+        // Tags this engine cannot evaluate differ from the definition too.
+        other_tags = other_tags || (!defs.empty() && (s.IsInvalidArgument() || s.IsNotSupported()));
+        if (!s.IsCorruption() && !other_tags) return s;
+        // The file is unreadable or not what the suite defines: write it
+        // anew from the standard definition, replacing the damaged one only
+        // when the new one is complete.
         if (defs.empty())
             return s.WithContext("Índice " + path +
                                  " danificado e de definição desconhecida; não foi reconstruído");
@@ -183,7 +192,9 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
         std::filesystem::rename(host_fresh, host_old, ec);
         if (ec)
             return Status::IOError("Não foi possível substituir " + path + " (" + ec.message() + ")");
-        *report += "Índice " + path + " danificado; criado de novo\n";
+        *report += "Índice " + path +
+                   (other_tags ? " com tags diferentes da sua definição" : " danificado") +
+                   "; criado de novo\n";
     }
     return Status::OK();
 }

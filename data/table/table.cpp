@@ -543,7 +543,16 @@ Status Table::CanChangeCurrent(const char* verb) const {
         return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para " + verb);
     if (!dbf_->writable())
         return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
-    return Status::OK();
+    return IndexesComplete();
+}
+
+// An index file whose tags differ from its definition would not get the
+// keys of a change (a tag it lost is not there to update): nothing is
+// written until it is rebuilt.
+Status Table::IndexesComplete() const {
+    if (indexes_ == nullptr || indexes_->definition_damage().ok()) return Status::OK();
+    return indexes_->definition_damage().WithContext("A tabela " + dbf_->path() +
+                                                     " não pode ser alterada");
 }
 
 Status Table::Edit() {
@@ -571,6 +580,7 @@ Status Table::Append() {
         return Status::InvalidArgument("Tabela " + dbf_->path() + ": registro já em edição");
     if (!dbf_->writable())
         return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    ZV_RETURN_IF_ERROR(IndexesComplete());
     dbf_->BlankRecord(edit_.data());
     state_ = State::kInsert;
     return Status::OK();
@@ -578,6 +588,7 @@ Status Table::Append() {
 
 Status Table::Post() {
     if (state_ == State::kBrowse) return Status::OK();
+    ZV_RETURN_IF_ERROR(IndexesComplete());
     if (state_ == State::kEdit) {
         if (indexes_) ZV_RETURN_IF_ERROR(indexes_->Lock(lock_wait_ms_));
         Status s = dbf_->WriteRecord(recno_, edit_.data());

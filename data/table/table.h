@@ -17,7 +17,11 @@
 // Indexes: Post() keeps every tag of every open index file current (a key
 // moves when a field it depends on changes; a FOR clause decides whether a
 // record has a key). Delete() only marks the record: its keys stay, as in
-// every xBase engine. Lock order, the same for every writer so no two wait
+// every xBase engine. When one of the suite's index files differs from its
+// definition (a lost tag directory, a tag missing or with another
+// expression), the table still reads, but Edit(), Append(), Delete() and
+// Post() refuse with Corruption naming the file, before anything is
+// written. Lock order, the same for every writer so no two wait
 // for each other: header, record, index files.
 //
 // What other programs see: each Post() or Delete() is on the disk when it
@@ -176,6 +180,9 @@ private:
     Status FieldFor(std::string_view name, const DbfField** f) const;
     Status IndexFailure(const Status& s) const;
     Status CanChangeCurrent(const char* verb) const;
+    // Locked out of every change while an index file differs from its
+    // definition (TableIndexes::definition_damage()).
+    Status IndexesComplete() const;
     void InvalidateBlock() { block_count_ = 0; }
 
     std::unique_ptr<DbfFile> dbf_;
