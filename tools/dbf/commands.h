@@ -34,8 +34,9 @@ Status ApplyBatch(const std::string& folder, const std::string& batch_path, std:
 // when `table` is empty: that nothing but the end-of-file mark follows the
 // records the header counts (a record left there by a writer that died
 // before raising the count is seen by engines that count by the file's
-// size), and each tag's tree, its keys in order, every record's key present
-// and equal to its expression, and the key count. One line per table and
+// size), that each of the suite's index files holds the tags of its
+// definition, and each tag's tree, its keys in order, every record's key
+// present and equal to its expression, and the key count. One line per table and
 // problem to `out`; Corruption when any is damaged.
 Status VerifyIndexes(const std::string& folder, const std::string& table, std::ostream& out);
 
