@@ -91,6 +91,12 @@ Status File::Create(const std::filesystem::path& host, const std::string& displa
     return Status::OK();
 }
 
+bool IsMarkedReadOnly(const std::filesystem::path& host) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 File::~File() {
     if (handle_ >= 0) ::close(Fd(handle_));
 }

@@ -92,6 +92,12 @@ Status File::Create(const std::filesystem::path& host, const std::string& displa
     return Status::OK();
 }
 
+bool IsMarkedReadOnly(const std::filesystem::path& host) {
+    DWORD attributes = GetFileAttributesW(host.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 File::~File() {
     if (handle_ != -1) CloseHandle(H(handle_));
 }
