@@ -97,6 +97,29 @@ TEST_F(PrintAndEndTest, AContinuousFormModelWritesThePrinterBytesAndTheGrid) {
     EXPECT_NE(txt.find("000341"), std::string::npos);
 }
 
+// The folder of the command line is resolved inside drive D: ("\..\" at
+// its root stays at the root), so a company lying beside the drive's folder
+// is never read, and dots inside the drive lead where Windows would.
+TEST_F(PrintAndEndTest, DotsInTheFolderStayInsideTheDrive) {
+    const std::filesystem::path outside = root_.path() / "OUTSIDE" / "FIRMA1";
+    std::filesystem::create_directories(outside.parent_path());
+    std::filesystem::copy(company_, outside, std::filesystem::copy_options::recursive);
+
+    int rc = Run("'\\..\\OUTSIDE\\FIRMA1\\' 5");
+    const std::string saida = test::ReadFile(root_.path() / "saida.txt");
+    EXPECT_NE(rc, 0) << saida;
+    EXPECT_FALSE(PdfWritten()) << saida;
+    EXPECT_NE(saida.find("D:\\OUTSIDE\\FIRMA1\\"), std::string::npos) << saida;
+
+    // The same company reached through dots inside the drive prints, and the
+    // transmitter is handed the folder as resolved.
+    InstallTransmitter();
+    rc = Run("'\\SIS\\..\\..\\SIS\\.\\FIRMA1\\' 1");
+    EXPECT_EQ(rc, 0) << test::ReadFile(root_.path() / "saida.txt");
+    EXPECT_TRUE(PdfWritten());
+    EXPECT_EQ(test::ReadFile(root_.path() / "args.txt"), "\\SIS\\FIRMA1\\ 000001\n");
+}
+
 TEST_F(PrintAndEndTest, ARecordNumberThatIsNotANumberPrintsNothing) {
     int rc = Run("'\\SIS\\FIRMA1\\' \"1 OR 1=1\"");
     EXPECT_NE(rc, 0);

@@ -278,7 +278,7 @@ Status ApplyOne(const std::string& folder, std::map<std::string, std::unique_ptr
             t->Cancel();
             return s;
         }
-        log << "incluído " << table << " registro " << t->RecNo() << '\n';
+        log << "incluído " << table << " registro " << t->RecNo() << '\n' << std::flush;
         return Status::OK();
     }
     uint32_t recno = 0;
@@ -292,12 +292,12 @@ Status ApplyOne(const std::string& folder, std::map<std::string, std::unique_ptr
             t->Cancel();
             return s;
         }
-        log << "alterado " << table << " registro " << recno << '\n';
+        log << "alterado " << table << " registro " << recno << '\n' << std::flush;
         return Status::OK();
     }
     if (op == "delete") {
         ZV_RETURN_IF_ERROR(t->Delete());
-        log << "excluído " << table << " registro " << recno << '\n';
+        log << "excluído " << table << " registro " << recno << '\n' << std::flush;
         return Status::OK();
     }
     return Status::InvalidArgument("operação \"" + op + "\" desconhecida (use append, set ou delete)");

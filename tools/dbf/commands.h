@@ -27,7 +27,10 @@ Status ListTable(const std::string& path, std::ostream& out);
 //   delete<TAB>TABLE<TAB>recno
 // Values are written as ListTable prints them. Stops at the first change
 // that fails, naming its line; changes before it stay written. `log`
-// receives one line per change applied.
+// receives one line per change applied, flushed as soon as the change has
+// landed and before the next one starts, so a log read while the batch
+// runs (or after it was killed) lists every change written but the last
+// at most.
 Status ApplyBatch(const std::string& folder, const std::string& batch_path, std::ostream& log);
 
 // "verificar": checks `table` in `folder`, or every table of the folder
