@@ -9,10 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QRectF>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "tests/printing/pdf_words.h"
 #include "tests/testutil.h"
 
 namespace zv {
@@ -95,6 +99,65 @@ TEST_F(PrintAndEndTest, AContinuousFormModelWritesThePrinterBytesAndTheGrid) {
     EXPECT_NE(prn.find("000341"), std::string::npos);
     EXPECT_NE(prn.find('\f'), std::string::npos);
     EXPECT_NE(txt.find("000341"), std::string::npos);
+}
+
+// The laser RPS as the program writes it: on every page the receipt stub's
+// caption box (x 151.5, y 2, 38 x 10 mm inside the 10 mm margins) holds its
+// three lines, the RPS number last, and the cut line (y 18.5, 3 mm high)
+// runs across the 190 mm of the band in groups of two to five dashes.
+TEST_F(PrintAndEndTest, TheStubShowsTheRpsNumberAndTheCutLineSpansTheBand) {
+    struct Caso {
+        const char* registro;
+        const char* numero;  // CODIGO_NF, printed as the RPS number
+        int paginas;
+    } casos[] = {{"1", "000341", 1}, {"9", "000349", 2}};
+    const QRectF caixa(10 + 151.5, 10 + 2, 38, 10);
+    const double tol = 0.2;  // mm: a word's box may reach this far past the box
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.registro);
+        std::filesystem::remove_all(pdf_);
+        // Parameter 3 given: no hand-over to the transmitter.
+        ASSERT_EQ(Run(std::string("'\\SIS\\FIRMA1\\' ") + c.registro + " " + c.registro), 0)
+            << test::ReadFile(root_.path() / "saida.txt");
+        QString pdf;
+        for (const auto& e : std::filesystem::directory_iterator(pdf_))
+            if (e.path().extension() == ".pdf") pdf = QString::fromStdString(e.path().string());
+        ASSERT_FALSE(pdf.isEmpty());
+        std::vector<test::Word> words;
+        if (!test::ReadWords(pdf, &words)) GTEST_SKIP() << "pdftotext is not installed";
+        const QRectF dentro = caixa.adjusted(-tol, -tol, tol, tol);
+        for (int pagina = 0; pagina < c.paginas; ++pagina) {
+            SCOPED_TRACE(pagina);
+            std::map<QString, QRectF> na_caixa;
+            double corte_esq = 1e9, corte_dir = -1e9;
+            int grupos = 0;
+            for (const test::Word& w : words) {
+                if (w.page != pagina) continue;
+                if (dentro.contains(w.rect_mm)) na_caixa[w.text] = w.rect_mm;
+                const double meio = w.rect_mm.center().y();
+                if (meio > 10 + 18.5 && meio < 10 + 21.5 && w.text.count('-') == w.text.size()) {
+                    EXPECT_GE(w.text.size(), 2);
+                    EXPECT_LE(w.text.size(), 5);
+                    corte_esq = std::min(corte_esq, w.rect_mm.left());
+                    corte_dir = std::max(corte_dir, w.rect_mm.right());
+                    ++grupos;
+                }
+            }
+            for (const char* palavra : {"Número", "do", "RPS", "(Recibo", "Provisório", "de", "Serviços)"})
+                EXPECT_TRUE(na_caixa.count(QString::fromUtf8(palavra))) << palavra;
+            ASSERT_TRUE(na_caixa.count(c.numero)) << "o número do RPS fora da caixa";
+            // Three lines: the number under the one-line "(Recibo ... Serviços)".
+            const QRectF recibo = na_caixa[QStringLiteral("(Recibo")];
+            EXPECT_NEAR(recibo.top(), na_caixa[QString::fromUtf8("Serviços)")].top(), 0.1);
+            EXPECT_GT(na_caixa[c.numero].top(), recibo.bottom() - 0.5);
+            // The cut line from edge to edge of the 190 mm band.
+            EXPECT_GT(grupos, 40);
+            EXPECT_LT(corte_esq, 10 + 3);
+            EXPECT_GT(corte_dir, 10 + 190 - 3);
+            EXPECT_LE(corte_dir, 10 + 190 + tol);
+        }
+        EXPECT_EQ(words.back().page, c.paginas - 1);
+    }
 }
 
 TEST_F(PrintAndEndTest, ARecordNumberThatIsNotANumberPrintsNothing) {
