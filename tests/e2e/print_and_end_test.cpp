@@ -84,21 +84,48 @@ TEST_F(PrintAndEndTest, PrintsTheRpsWaitsForTheTransmitterAndEnds) {
 }
 
 TEST_F(PrintAndEndTest, AContinuousFormModelWritesThePrinterBytesAndTheGrid) {
-    // Print model 2 chosen in the suite's INI file.
-    test::WriteFile(root_.path() / "d" / "SIS" / "QZTAVU.ini", "[RPS]\r\nMODELO=2\r\n");
-    int rc = Run("'\\SIS\\FIRMA1\\' 1");
-    ASSERT_EQ(rc, 0) << test::ReadFile(root_.path() / "saida.txt");
-    std::string prn, txt;
-    for (const auto& e : std::filesystem::directory_iterator(pdf_)) {
-        if (e.path().extension() == ".prn") prn = test::ReadFile(e.path());
-        if (e.path().extension() == ".txt") txt = test::ReadFile(e.path());
+    // Print model 2 chosen in the suite's INI file, with the character table
+    // of the dot-matrix printer there or not.
+    struct Caso {
+        const char* tabela;  // the [RPS] TABELA_CARACTERES line, if any
+        std::string selecao;
+        std::string cidade;  // "SÃO JOÃO" in the table
+    } casos[] = {
+        {"", std::string("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01\x1B" "6", 13), "S\xC7O JO\xC7O"},
+        {"TABELA_CARACTERES=PC860\r\n", std::string("\x1B(t\x03\x00\x01\x07\x00\x1Bt\x01\x1B" "6", 13),
+         "S\x8EO JO\x8EO"},
+        {"TABELA_CARACTERES=Windows-1252\r\n", "", "S\xC3O JO\xC3O"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        std::filesystem::remove_all(pdf_);
+        test::WriteFile(root_.path() / "d" / "SIS" / "QZTAVU.ini",
+                        std::string("[RPS]\r\nMODELO=2\r\n") + c.tabela);
+        int rc = Run("'\\SIS\\FIRMA1\\' 1");
+        ASSERT_EQ(rc, 0) << test::ReadFile(root_.path() / "saida.txt");
+        std::string prn, txt;
+        for (const auto& e : std::filesystem::directory_iterator(pdf_)) {
+            if (e.path().extension() == ".prn") prn = test::ReadFile(e.path());
+            if (e.path().extension() == ".txt") txt = test::ReadFile(e.path());
+        }
+        ASSERT_FALSE(prn.empty());
+        EXPECT_TRUE(PdfWritten());
+        // 1/8" lines, condensed; then the character table.
+        EXPECT_EQ(prn.substr(0, 4 + c.selecao.size()), std::string("\x1B\x30\x1B\x0F", 4) + c.selecao);
+        EXPECT_EQ(prn.substr(4 + c.selecao.size(), 2), "\r\n");
+        EXPECT_NE(prn.find(c.cidade), std::string::npos);
+        EXPECT_NE(prn.find("000341"), std::string::npos);
+        EXPECT_NE(prn.find('\f'), std::string::npos);
+        EXPECT_NE(txt.find("000341"), std::string::npos);
+        EXPECT_NE(txt.find("SÃO JOÃO"), std::string::npos);  // the picture stays UTF-8
     }
-    ASSERT_FALSE(prn.empty());
-    EXPECT_TRUE(PdfWritten());
-    EXPECT_EQ(prn.substr(0, 4), std::string("\x1B\x30\x1B\x0F", 4));  // 1/8" lines, condensed
-    EXPECT_NE(prn.find("000341"), std::string::npos);
-    EXPECT_NE(prn.find('\f'), std::string::npos);
-    EXPECT_NE(txt.find("000341"), std::string::npos);
+    // A table the program does not know prints nothing and says which values it takes.
+    std::filesystem::remove_all(pdf_);
+    test::WriteFile(root_.path() / "d" / "SIS" / "QZTAVU.ini", "[RPS]\r\nMODELO=2\r\nTABELA_CARACTERES=PC999\r\n");
+    EXPECT_NE(Run("'\\SIS\\FIRMA1\\' 1"), 0);
+    EXPECT_FALSE(PdfWritten());
+    EXPECT_NE(test::ReadFile(root_.path() / "saida.txt").find("PC850, PC860, PC437 e WINDOWS-1252"), std::string::npos)
+        << test::ReadFile(root_.path() / "saida.txt");
 }
 
 // The laser RPS as the program writes it: on every page the receipt stub's
