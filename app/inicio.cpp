@@ -119,6 +119,7 @@ ResultadoInicio IniciaPrograma(const std::string& programa, const std::array<std
     } else {
         sessao->MODELO = sessao->ini->ReadString("RPS", "MODELO");
     }
+    sessao->TABELA_CARACTERES = sessao->ini->ReadString("RPS", "TABELA_CARACTERES");
 
     // 7. Company data.
     s = passos.carregaDadosEmpresa ? passos.carregaDadosEmpresa()

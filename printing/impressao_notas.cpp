@@ -113,6 +113,14 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
             return Status::InvalidArgument("O modelo de impressão \"" + sessao_.MODELO +
                                            "\" não é nenhum dos modelos 1 a 6; escolha-o de novo em Configurações.");
     }
+    // The dot-matrix printer's character table, checked before anything runs
+    // (a laser print does not need it).
+    TabelaCaracteres tabela = TabelaCaracteres::kPc850;
+    if (analitico && modelo != 1 && !e.espelho &&
+        !TabelaDesignada(sessao_.TABELA_CARACTERES, &tabela))
+        return Status::InvalidArgument("A tabela de caracteres \"" + sessao_.TABELA_CARACTERES +
+                                       "\" da impressora matricial ([RPS] TABELA_CARACTERES) não é "
+                                       "nenhuma de " + NomesTabelas() + ".");
     // The number handed to the transmitter is checked before anything runs.
     std::string numero;
     if (por_numero && !ImpressaoIntervalo(p))
@@ -190,7 +198,7 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
             return Status::OK();
         } else if (FormulariosRegistrados()) {
             FormulariosImpressos formularios;
-            ZV_RETURN_IF_ERROR(FormulariosRegistrados()(q.result(), modelo, &formularios));
+            ZV_RETURN_IF_ERROR(FormulariosRegistrados()(q.result(), modelo, tabela, &formularios));
             ZV_RETURN_IF_ERROR(amb_.saida->Formularios(formularios, titulo, FlagLinhaComando(p[4], 'N'),
                                                        !FlagLinhaComando(p[5], 'S'),
                                                        SequenciaInicial(modelo)));

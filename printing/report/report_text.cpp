@@ -104,6 +104,14 @@ QStringList BreakLines(const QString& text, const FontSpec& spec, double width_m
             lines << QString();
             continue;
         }
+        // A paragraph that fits the whole box on one line (the padding
+        // included) is not broken: a caption a little wider than the space
+        // inside the padding would otherwise push the lines under it out of
+        // the box.
+        if (PxToMm(metrics.horizontalAdvance(paragraph)) <= width_mm + slack_mm) {
+            lines << paragraph;
+            continue;
+        }
         for (const QString& line : LayoutLines(paragraph, font, width_mm, QTextOption::WordWrap)) {
             // A word too long even for the slack is cut where it must be.
             if (PxToMm(metrics.horizontalAdvance(line.trimmed())) > width_mm + slack_mm) {
