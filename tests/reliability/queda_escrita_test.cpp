@@ -2,8 +2,9 @@
 // key moves, round after round on the same MOVIM. After each kill: the
 // table opens; every change whose post had returned is there, intact; the
 // fixture's own records are untouched; the header's count covers whole
-// records and at most one uncounted record follows; the index verifier
-// passes, or reports the damage and "reindexar" repairs it.
+// records and at most one uncounted record follows, which the verifier
+// reports; the verifier passes, or reports the damage and "reindexar"
+// repairs it (dropping an uncounted record).
 //
 // ZAVEROVOD_QUEDAS sets the number of kills (default 25; the full run is
 // 100), ZAVEROVOD_QUEDAS_SEMENTE the random seed (printed at the start),
@@ -222,6 +223,9 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
 
         std::ostringstream relatorio;
         s = VerifyIndexes(dir.str(), "MOVIM", relatorio);
+        // A record left past the count by this round's kill is damage for
+        // engines that count by the file's size.
+        if (sobra > 1) ASSERT_FALSE(s.ok()) << relatorio.str();
         if (!s.ok()) {
             ++reparos;
             std::cout << "rodada " << rodada << ": " << relatorio.str();
