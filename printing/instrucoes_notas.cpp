@@ -1,5 +1,6 @@
 #include "printing/instrucoes_notas.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "data/helpers/helpers.h"
@@ -18,6 +19,13 @@ std::string_view Apara(std::string_view s) {
     while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
     return s.substr(a, b - a);
+}
+
+// The value of a text NumeroInteiroDigitado accepted (1 to 15 digits).
+double ValorDigitos(const std::string& digitos) {
+    double v = 0;
+    std::from_chars(digitos.data(), digitos.data() + digitos.size(), v);
+    return v;
 }
 
 std::string NumeroSql(double n) {
@@ -133,8 +141,8 @@ Status SqlRelSintetico(const EstadoNotasServicos& e, std::string* out) {
         std::string de, ate;
         ZV_RETURN_IF_ERROR(NumeroInteiroDigitado(e.vendedorIni, "Vendedor Inicial", &de));
         ZV_RETURN_IF_ERROR(NumeroInteiroDigitado(e.vendedorFim, "Vendedor Final", &ate));
-        vendedores = "\n  and v.codigo_ven between " + sql::SqlText(StrZero(std::stod(de), 5, 0)) + " and " +
-                     sql::SqlText(StrZero(std::stod(ate), 5, 0));
+        vendedores = "\n  and v.codigo_ven between " + sql::SqlText(StrZero(ValorDigitos(de), 5, 0)) + " and " +
+                     sql::SqlText(StrZero(ValorDigitos(ate), 5, 0));
     }
     std::string s =
         "select ser.codigo_nf no_reg, ser.data_nf, nf_can,\n"

@@ -9,6 +9,7 @@
 
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/fontes.h"
+#include "dialogs/idioma.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/grade/TeGrade.h"
 #include "rps/janela/TFrmExcNFS.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: captura_ajuste PASTA ARQUIVO.png [TIPONF]\n");
         return 2;
     }
+    zv::InstalaPortugues(&app);
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
     CaixasNoTerminal caixas;
