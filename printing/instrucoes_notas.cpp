@@ -50,11 +50,13 @@ Status NumeroInteiroDigitado(std::string_view digitado, const std::string& campo
         if (v.empty())
             return Status::InvalidArgument("O campo \"" + campo +
                                            "\" está vazio: informe um número inteiro.");
+        // The message quotes only the start of what was typed (a pasted
+        // page of digits would make the box wider than the screen).
         if (v.find_first_not_of("0123456789") == std::string_view::npos)
             return Status::InvalidArgument("O campo \"" + campo + "\" aceita no máximo 15 dígitos; foi digitado '" +
-                                           std::string(v) + "'.");
+                                           TrechoDigitado(v) + "'.");
         return Status::InvalidArgument("O campo \"" + campo + "\" aceita só um número inteiro; foi digitado '" +
-                                       std::string(digitado) + "'.");
+                                       TrechoDigitado(digitado) + "'.");
     }
     *out = std::string(v);
     return Status::OK();
