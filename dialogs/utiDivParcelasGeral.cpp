@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/ebotoes2.h"
 
@@ -47,6 +48,27 @@ QDateEdit* NovoEditorData(QWidget* parent) {
     return e;
 }
 
+// The instalment count. Its range takes what the operator may type (a
+// minus sign, two digits) so that a count outside 1 to 12 reaches the exit
+// check and is refused with its reason, instead of the editor dropping the
+// keys without a word; the arrows stay within 1 to 12.
+class SpinParcelas : public QSpinBox {
+public:
+    explicit SpinParcelas(QWidget* pai) : QSpinBox(pai) { setRange(-99, 99); }
+    void stepBy(int passos) override {
+        setValue(std::clamp(value() + passos, DivisorParcelas::kMinParcelas, DivisorParcelas::kMaxParcelas));
+        selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled e = StepNone;
+        if (value() > DivisorParcelas::kMinParcelas) e |= StepDownEnabled;
+        if (value() < DivisorParcelas::kMaxParcelas) e |= StepUpEnabled;
+        return e;
+    }
+};
+
 void SomenteLeitura(QAbstractSpinBox* e) {
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);  // skipped by Tab
@@ -68,9 +90,8 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     edtDTemiss = NovoEditorData(topo);
     edtDTemiss->setCalendarPopup(false);
     SomenteLeitura(edtDTemiss);
-    spinNroParcelas = new QSpinBox(topo);
-    spinNroParcelas->setRange(DivisorParcelas::kMinParcelas, DivisorParcelas::kMaxParcelas);
-    spinNroParcelas->setValue(1);
+    spinNroParcelas = new SpinParcelas(topo);
+    spinNroParcelas->setValue(DivisorParcelas::kMinParcelas);
     lblDica = new QLabel(
         QStringLiteral("Para alterar data de vencimento e valor selecione a parcela e aperte ENTER."),
         topo);
@@ -88,9 +109,13 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     gridParcelas->setHorizontalHeaderLabels(
         {QStringLiteral("PARCELA"), QStringLiteral("DATA VENCIMENTO"), QStringLiteral("VALOR")});
     gridParcelas->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    gridParcelas->setColumnWidth(0, 135);
-    gridParcelas->setColumnWidth(1, 151);
-    gridParcelas->setColumnWidth(2, 148);
+    // The three columns share the grid's width: the date and the value take
+    // what their widest text needs (so "R$ 33,34" is never cut to
+    // "R$ 33,3"), the instalment number the rest. Fixed widths of 135, 151
+    // and 148 pixels add up to more than the grid shows inside the dialog.
+    gridParcelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    gridParcelas->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    gridParcelas->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     gridParcelas->verticalHeader()->hide();
     gridParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridParcelas->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -126,6 +151,7 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     auto* painel = new QGridLayout(tabDadParcela);
     edtVecto = NovoEditorData(tabDadParcela);
     edtValorParc = NovoEditorMoeda(tabDadParcela);
+    edtValorParc->setMinimum(-edtValorParc->maximum());  // a typed minus is refused on confirm, with its reason
     eBitBtn21 = new TeBitBtn2(tabDadParcela);
     eBitBtn21->setCaption(QStringLiteral("C&onfirma"));
     eBitBtn21->setHint(QStringLiteral("Confirma a seleção."));
@@ -188,6 +214,13 @@ void TfrmUtiDivideParcelas::MostraParcelas() {
 }
 
 void TfrmUtiDivideParcelas::spinNroParcelasExit() {
+    if (!divisor_.ConfereNumeroParcelas(spinNroParcelas->value())) {
+        // Nothing is divided: the count goes back to the instalments shown.
+        spinNroParcelas->setValue(divisor_.numero_parcelas());
+        spinNroParcelas->setFocus();
+        spinNroParcelas->selectAll();
+        return;
+    }
     LeEntradas();
     divisor_.Divide();
     MostraParcelas();
@@ -219,6 +252,11 @@ void TfrmUtiDivideParcelas::edtVectoExit() {
 // the focus would hand it to the instalment count, whose exit divides anew
 // and would throw the change away. Leaving edtVecto also runs its check.
 void TfrmUtiDivideParcelas::eBitBtn21Click() {
+    if (!divisor_.ConfereValorParcela(edtValorParc->value())) {
+        edtValorParc->setFocus();
+        edtValorParc->selectAll();
+        return;
+    }
     gridParcelas->setFocus();
     edtVectoExit();
     const int linha = gridParcelas->currentRow();
