@@ -85,10 +85,14 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QFrame(this);
     auto* grade_topo = new QGridLayout(topo);
+    // No margins of its own inside the dialog's: the total's editor needs
+    // the width of "R$ 999.999.999.999,99".
+    grade_topo->setContentsMargins(0, 0, 0, 0);
     edtVrTotal = NovoEditorMoeda(topo);
     SomenteLeitura(edtVrTotal);
     edtDTemiss = NovoEditorData(topo);
     edtDTemiss->setCalendarPopup(false);
+    edtDTemiss->setButtonSymbols(QAbstractSpinBox::NoButtons);  // read-only: nothing to step
     SomenteLeitura(edtDTemiss);
     spinNroParcelas = new SpinParcelas(topo);
     spinNroParcelas->setValue(DivisorParcelas::kMinParcelas);
@@ -103,6 +107,7 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     grade_topo->addWidget(new QLabel(QStringLiteral("Nro. Parcelas:"), topo), 1, 0);
     grade_topo->addWidget(spinNroParcelas, 1, 1);
     grade_topo->addWidget(lblDica, 2, 0, 1, 4);
+    grade_topo->setColumnStretch(1, 1);  // the width left over goes to the total
     raiz->addWidget(topo);
 
     gridParcelas = new QTableWidget(0, 3, this);

@@ -414,6 +414,12 @@ TEST(TfrmUtiDivideParcelasTest, EveryValueFitsItsColumnWithoutScrolling) {
         Prepara(&w, c.total, c.n);
         QApplication::processEvents();
         EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        // The total and the issue date above the grid show whole too (frame
+        // and text margins take 8 pixels).
+        for (QAbstractSpinBox* e : {static_cast<QAbstractSpinBox*>(w.edtVrTotal),
+                                    static_cast<QAbstractSpinBox*>(w.edtDTemiss)}) {
+            EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 8) << e->text().toStdString();
+        }
         for (int col = 0; col < 3; ++col) {
             const QString titulo = g->horizontalHeaderItem(col)->text();
             EXPECT_GE(g->columnWidth(col), g->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + margens)
