@@ -9,6 +9,7 @@
 #include "data/sql/query.h"
 #include "dialogs/msgAlerta.h"
 #include "dialogs/fontes.h"
+#include "dialogs/idioma.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/pesquisa/utiPesquisaGeral.h"
 #include "dialogs/utiAguardeGeral.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VUZUZORIR"));
+    if (!zv::InstalaPortugues(&app))
+        qWarning("Traduções do Qt (%s.qm) não encontradas: os diálogos do Qt ficam em inglês.",
+                 qPrintable(zv::CatalogoTraducaoQt()));
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
 

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <cctype>
+#include <charconv>
 #include <map>
 
 #include "app/modelos_impressao.h"
@@ -217,7 +218,11 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
         if (soma_ > 0) {
             std::string_view p3 = p[2];
             bool p3_vazio = p3.find_first_not_of(' ') == std::string_view::npos;
-            if (p3_vazio && !numero.empty() && amb_.chamaNFSe) amb_.chamaNFSe(StrZero(std::stod(numero), 6, 0));
+            if (p3_vazio && !numero.empty() && amb_.chamaNFSe) {
+                double valor = 0;  // digits only: NumeroInteiroDigitado checked them
+                std::from_chars(numero.data(), numero.data() + numero.size(), valor);
+                amb_.chamaNFSe(StrZero(valor, 6, 0));
+            }
             if (empresa.cfg_nfesv == "S" && !p[1].empty()) {
                 while (amb_.processos && amb_.processos->EmExecucao("DEZIRi.exe"))
                     if (amb_.pausa) amb_.pausa();

@@ -52,7 +52,7 @@ void LinhasServicoRps::Recusa(const std::string& texto) { ctx_.ui->Alerta(kTitul
 Status LinhasServicoRps::DetalhaNFS(const LinhaListaRps& rps) {
     double numero = 0;
     if (!LeNumeroRegistro(rps.no_reg, &numero))
-        return Status::InvalidArgument("Número de lançamento inválido: '" + rps.no_reg + "'");
+        return Status::InvalidArgument("Número de lançamento inválido: '" + TrechoDigitado(rps.no_reg) + "'");
     if (!linhas_) {
         ZV_RETURN_IF_ERROR(
             sql::MemCopy::FromTable(ctx_.pasta, "SISERNSV", {"NO_REG", "CODIGO_NFP", "COMPL"}, &linhas_));

@@ -1,7 +1,7 @@
 #include "rps/postagem_estoque.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,9 +24,11 @@ bool LeCodigoMovimento(const std::string& texto, long long* out) {
     size_t a = texto.find_first_not_of(' ');
     if (a == std::string::npos) return false;
     std::string t = texto.substr(a, texto.find_last_not_of(' ') - a + 1);
-    char* fim = nullptr;
-    double v = std::strtod(t.c_str(), &fim);
-    if (fim == t.c_str() || *fim != '\0' || !std::isfinite(v)) return false;
+    // from_chars reads the point as the decimal separator under any host
+    // locale (strtod would follow LC_NUMERIC, which Qt sets from the host).
+    double v = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (erro != std::errc() || fim != t.data() + t.size() || !std::isfinite(v)) return false;
     *out = std::llround(v);
     return true;
 }

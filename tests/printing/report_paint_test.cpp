@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -230,6 +232,19 @@ TEST(ReportPreviewTest, ShowsEveryPageAndZoomsWithinBounds) {
     const QImage shot = pages()[0]->grab().toImage();
     const double dpmm = pages()[0]->logicalDpiX() / 25.4;
     EXPECT_EQ(shot.pixelColor(qRound(105 * dpmm), qRound(32.5 * dpmm)), QColor(166, 202, 240));
+}
+
+// The print dialog the preview opens speaks Portuguese whatever LANG says
+// (the test runs under C.UTF-8 and pt_BR.UTF-8; the entry installs the
+// language as the program does).
+TEST(ReportPreviewTest, PrintDialogSpeaksPortuguese) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialogo(&printer);
+    EXPECT_EQ(dialogo.windowTitle(), "Imprimir");
+    QStringList textos;
+    for (QAbstractButton* b : dialogo.findChildren<QAbstractButton*>()) textos << b->text().remove('&');
+    EXPECT_TRUE(textos.contains("Cancelar")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains("Imprimir")) << textos.join('|').toStdString();
 }
 
 }  // namespace

@@ -20,6 +20,21 @@ TEST(HelpersTest, StrZero) {
             << c.numero << "," << c.total << "," << c.decimal;
 }
 
+TEST(HelpersTest, TrechoDigitado) {
+    std::string acentos;
+    for (int i = 0; i < 21; ++i) acentos += "ã";
+    struct Case {
+        std::string texto, want;
+    } cases[] = {
+        {"", ""},
+        {"12345678901234567890", "12345678901234567890"},   // 20: whole
+        {"123456789012345678901", "12345678901234567890…"},  // 21: cut
+        {std::string(300, '9'), std::string(20, '9') + "…"},
+        {acentos, acentos.substr(0, 40) + "…"},  // counts characters, never splits one
+    };
+    for (const Case& c : cases) EXPECT_EQ(TrechoDigitado(c.texto), c.want) << c.texto;
+}
+
 TEST(HelpersTest, Repete) {
     EXPECT_EQ(Repete(" ", 3), "   ");
     EXPECT_EQ(Repete("ç", 2), "çç");
