@@ -218,14 +218,18 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
         const uint32_t em_curso = !pendente ? 0 : pendente->op == "inc" ? total : pendente->recno;
         int arvores = 0;
         s = DiferencasSoNoRegistro(dir.str(), em_curso, &arvores);
-        if (reparo_a_cada == 1) ASSERT_TRUE(s.ok()) << s.message();
+        if (reparo_a_cada == 1) {
+            ASSERT_TRUE(s.ok()) << s.message();
+        }
         arvores_danificadas += arvores;
 
         std::ostringstream relatorio;
         s = VerifyIndexes(dir.str(), "MOVIM", relatorio);
         // A record left past the count by this round's kill is damage for
         // engines that count by the file's size.
-        if (sobra > 1) ASSERT_FALSE(s.ok()) << relatorio.str();
+        if (sobra > 1) {
+            ASSERT_FALSE(s.ok()) << relatorio.str();
+        }
         if (!s.ok()) {
             ++reparos;
             std::cout << "rodada " << rodada << ": " << relatorio.str();

@@ -98,7 +98,9 @@ void Confere(const Formulario& f, const Esperado& e, const char* nome) {
     esperado.replace(desloc, t.size(), t);
     EXPECT_EQ(celulas, esperado) << nome << " at " << e.linha << "/" << e.coluna;
     // Nothing spills into the cells just left of the box.
-    if (e.coluna > 0) EXPECT_EQ(Celulas(f, e.linha, e.coluna - 1, 1), QString(" ")) << nome;
+    if (e.coluna > 0) {
+        EXPECT_EQ(Celulas(f, e.linha, e.coluna - 1, 1), QString(" ")) << nome;
+    }
 }
 
 TEST_F(Fixture, ModelTwoFieldByField) {
