@@ -117,6 +117,40 @@ TEST_F(TableIndexWriteTest, AnAppendedMovementIsFoundByAllFiveIndexes) {
     ExpectVerified(again.get());
 }
 
+// Nine-digit record numbers are stored and keyed as written: the numeric
+// tag SICODNSV (NO_REG) finds each under its own number, not one higher.
+TEST_F(TableIndexWriteTest, NineDigitNumbersAreStoredAndKeyedAsWritten) {
+    auto t = OpenWithIndexes(dir_.str(), "SINFSERV");
+    const struct {
+        uint32_t recno;
+        double no_reg;
+        const char* texto;
+    } casos[] = {{1, 500000000, "500000000"}, {2, 999999999, "999999999"}, {3, 500000001, "500000001"}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(t->Go(c.recno).ok());
+        ASSERT_TRUE(t->Edit().ok());
+        ASSERT_TRUE(t->SetNumber("NO_REG", c.no_reg).ok());
+        ASSERT_TRUE(t->Post().ok());
+    }
+    auto again = OpenWithIndexes(dir_.str(), "SINFSERV");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_TRUE(again->Go(c.recno).ok());
+        std::string texto;
+        ASSERT_TRUE(again->GetText("NO_REG", &texto).ok());
+        EXPECT_EQ(texto, c.texto);
+        for (auto& tag : again->indexes()->tags()) {
+            if (tag.info.name != "SICODNSV") continue;
+            CdxCursor cur(tag.tag.get());
+            bool found = false;
+            ASSERT_TRUE(cur.Seek(EncodeNumberKey(c.no_reg), &found).ok());
+            ASSERT_TRUE(found);
+            EXPECT_EQ(cur.recno(), c.recno);
+        }
+    }
+    ExpectVerified(again.get());
+}
+
 TEST_F(TableIndexWriteTest, KeyEditsMoveKeysAndForClausesDecideMembership) {
     auto t = OpenWithIndexes(dir_.str(), "CLIENTES");
     bool found;
