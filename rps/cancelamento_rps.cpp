@@ -103,6 +103,9 @@ Status CancelamentoRps::Cancela(const std::string& no_reg, const std::function<S
         ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(numero), &achou));
         if (!achou) return Status::NotFound("A RPS " + NumeroRegistro(numero) + " não existe mais em SINFSERV.");
     }
+    // A cancellation that apagaRegistro would refuse is not sent to the
+    // transmitter either.
+    ZV_RETURN_IF_ERROR(estoque_->ConfereNumeracao(numero, 0));
     if (ctx_.emite_nfse) ctx_.transmissor->Cancela(no_reg);
     ZV_RETURN_IF_ERROR(apagaRegistro(no_reg));
     ++ctx_.estado->cancelamentos;
@@ -128,8 +131,17 @@ Status CancelamentoRps::apagaRegistro(const std::string& no_reg, bool* encontrad
     // holds it, the lock error comes before any related record is touched,
     // and no other cancellation or confirm of this RPS runs meanwhile.
     ZV_RETURN_IF_ERROR(notas->Edit());
+    // The post below rewrites the RPS's movements. It appends none (the
+    // lines are deleted here, or, for SINF019, every movement is), but it
+    // reads the last movement number: one it cannot read stops the
+    // cancellation now, before anything is written.
+    Status s = estoque_->ConfereNumeracao(numero, 0);
+    if (!s.ok()) {
+        notas->Cancel();
+        return s;
+    }
     std::string tiponf;
-    Status s = LeTipoNF(ctx_.pasta, &tiponf);
+    s = LeTipoNF(ctx_.pasta, &tiponf);
     if (s.ok() && tiponf != kTipoNfMantemCanceladas) s = deletaGeral(TabelaRelacionada::kSisernsv, numero);
     if (s.ok()) s = deletaGeral(TabelaRelacionada::kMovim, numero);
     if (s.ok()) s = deletaGeral(TabelaRelacionada::kSirbmov, numero);

@@ -61,7 +61,9 @@ public:
     // shows the alert "RPS cancelada com sucesso!". Any failure shows
     // "Não vou possível realizar a operação." and the reason and skips the
     // rest. An RPS that SINFSERV no longer holds is reported as such before
-    // the transmitter is started, and is not counted.
+    // the transmitter is started, and is not counted; so is a cancellation
+    // whose stock posting could not run (PostagemEstoque::ConfereNumeracao:
+    // the last movement number is no number), with nothing written.
     // An RPS already cancelled: the alert "RPS já cancelada anteriormente"
     // and, when the company issues NFS-e, the transmitter with "C" again.
     Resultado CancelaDaLista(const std::string& no_reg, const std::string& nf_can,
@@ -73,7 +75,7 @@ public:
     // returned. Used without a guard of its own by the line editor.
     // The SINFSERV record is locked before anything else is written: when
     // another program holds it, the lock error is returned and nothing is
-    // changed.
+    // changed. So is ConfereNumeracao's error, asked next.
     Status apagaRegistro(const std::string& no_reg, bool* encontrada = nullptr);
 
     // Deletes the records of RPS `no_reg` in one table (see above).

@@ -144,7 +144,9 @@ TEST_F(CancelamentoTest, AlreadyCancelledOnlyTellsAndCallsTheTransmitterAgain) {
 }
 
 TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
-    std::filesystem::remove(dir_.path() / "MOVIM.dbf");
+    // SIRBMOV is the third table the cancellation writes (MOVIM is read
+    // before anything is written, so its loss would stop it untouched).
+    std::filesystem::remove(dir_.path() / "SIRBMOV.dbf");
     ui_.respostas = {true};
 
     EXPECT_EQ(DaLista("8"), CancelamentoRps::Resultado::kFalhou);
@@ -152,13 +154,13 @@ TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
     ASSERT_EQ(ui_.falas.size(), 2u);
     EXPECT_EQ(ui_.falas[1].tipo, "mensagem");
     EXPECT_EQ(ui_.falas[1].texto.rfind("Não vou possível realizar a operação.\r", 0), 0u) << ui_.falas[1].texto;
-    EXPECT_NE(ui_.falas[1].texto.find("MOVIM"), std::string::npos) << ui_.falas[1].texto;
+    EXPECT_NE(ui_.falas[1].texto.find("SIRBMOV"), std::string::npos) << ui_.falas[1].texto;
     EXPECT_EQ(transmissor_.chamadas, std::vector<std::string>{"8"});  // asked before any record was touched
     EXPECT_EQ(estado_.cancelamentos, 0);
     EXPECT_EQ(recargas_, 0);
     EXPECT_EQ(NfCan(8), "");  // the header is marked last
     EXPECT_EQ(Conta("SISERNSV", "NO_REG=8"), 0u);  // what was written stays
-    VerificaIndices({"SINFSERV", "SISERNSV"});
+    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM"});
 }
 
 TEST_F(CancelamentoTest, RpsNoLongerInSinfservIsReportedNotCounted) {
