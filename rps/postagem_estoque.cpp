@@ -86,7 +86,8 @@ Status CabeNumeracao(long long base, long long maximo, size_t novos) {
     if (novos == 0 || base + static_cast<long long>(novos) <= maximo) return Status::OK();
     return Status::InvalidArgument(
         "A numeração dos movimentos de estoque da empresa (MOVIM.CODIGO_MOV) se esgotou: o último é " +
-        std::to_string(base) + " e os " + std::to_string(novos) + " movimentos desta RPS passariam de " +
+        std::to_string(base) + (novos == 1 ? " e o movimento desta RPS passaria de "
+                                          : " e os " + std::to_string(novos) + " movimentos desta RPS passariam de ") +
         std::to_string(maximo) + ".");
 }
 
