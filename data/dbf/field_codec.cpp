@@ -91,6 +91,34 @@ struct RoundedDigits {
 // more raises the last kept digit. Nothing depends on the magnitude.
 // REQUIRES: value finite, decimals >= 0.
 void RoundShortest(double value, int decimals, RoundedDigits* out) {
+    // Most values are not near a half of the last kept decimal. The
+    // shortest text S of the value lies within half a unit in the last
+    // place of it, so S x 10^decimals lies within |x| x 2^-52 of x = value x
+    // 10^decimals as computed (itself within half a unit of the exact
+    // product). When x is further than four times that from the half
+    // between two whole numbers, S rounds to the whole number nearest x,
+    // and no text is needed. Below 2^50, x's fraction is exact.
+    if (decimals <= 22) {
+        const double ax = std::fabs(value * kPow10[decimals]);
+        if (ax < 1125899906842624.0) {
+            const double whole = std::floor(ax);
+            const double fraction = ax - whole;
+            if (std::fabs(fraction - 0.5) > ax * 0x1p-50) {
+                uint64_t m = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+                char rev[20];
+                int k = 0;
+                while (m != 0) {
+                    rev[k++] = static_cast<char>('0' + m % 10);
+                    m /= 10;
+                }
+                for (int i = 0; i < k; ++i) out->digits[i] = rev[k - 1 - i];
+                out->count = k;
+                out->zeros = 0;
+                out->negative = k > 0 && std::signbit(value);
+                return;
+            }
+        }
+    }
     // Scientific form: "-d.ddddde+XX", at most 17 significant digits.
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);

@@ -33,6 +33,9 @@ bool ParseLooseNumber(std::string_view text, double* out);
 // as text, halves away from zero: 2.675 -> 2.68, 1.005 -> 1.01, -2.5 -> -3
 // (0 decimals), 437942.1076 -> 437942.1076, 5000000 -> 5000000.00. Nothing
 // depends on the magnitude. Zero never gets a sign ("-0.001" -> "0.00").
+// The shortest text has at most 17 significant digits; past them a whole
+// number is written with zeros (a typed 9322577448391066000 stays that, not
+// the binary value 9322577448391065600).
 
 // Rounds `value` to `decimals` places (the rule above) into the digits as
 // an integer scaled by 10^decimals in *scaled. False when the value is not

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -165,6 +168,82 @@ TEST(FieldCodecTest, FormatFixedAndRoundDecimalAgree) {
     EXPECT_EQ(FormatFixed(12345678901234567890.0, 0), "12345678901234567000");
 }
 
+// The rule written the plain way: the shortest text of the double (its
+// fewest significant digits, so a typed 9322577448391066000 stays that
+// and does not become the binary value's 9322577448391065600) spelled out
+// in fixed point, then rounded as a string of digits.
+std::string RoundedByHand(double v, int d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string sci(buf, r.ptr);
+    const size_t e = sci.find('e');
+    std::string mantissa = sci.substr(0, e);
+    const int exponent = std::stoi(sci.substr(e + 1));
+    std::string t = mantissa[0] == '-' ? "-" : "";
+    if (mantissa[0] == '-') mantissa.erase(0, 1);
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    // mantissa = d1 d2 d3 ... with d1 standing for 10^exponent.
+    if (exponent >= 0) {
+        std::string whole = mantissa.substr(0, std::min<size_t>(mantissa.size(), exponent + 1));
+        whole.resize(static_cast<size_t>(exponent) + 1, '0');
+        t += whole + "." + (mantissa.size() > static_cast<size_t>(exponent) + 1 ? mantissa.substr(exponent + 1) : "");
+    } else {
+        t += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+    }
+    const bool negative = t[0] == '-';
+    if (negative) t.erase(0, 1);
+    const size_t point = t.find('.');
+    std::string whole = t.substr(0, point), frac = point == std::string::npos ? "" : t.substr(point + 1);
+    frac.resize(static_cast<size_t>(d) + 1, '0');
+    std::string digits = whole + frac.substr(0, static_cast<size_t>(d));
+    if (frac[static_cast<size_t>(d)] >= '5') {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0)
+            digits.insert(0, "1");
+        else
+            ++digits[i - 1];
+    }
+    while (digits.size() > static_cast<size_t>(d) + 1 && digits[0] == '0') digits.erase(0, 1);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string out = (negative && !zero ? "-" : "") + digits.substr(0, digits.size() - static_cast<size_t>(d));
+    if (d > 0) out += "." + digits.substr(digits.size() - static_cast<size_t>(d));
+    return out;
+}
+
+// Values of every kind (texts with more decimals than kept, halves, the
+// doubles next to them, arbitrary bit patterns) give what the rule written
+// the plain way gives.
+TEST(FieldCodecTest, AgreesWithTheRuleWrittenThePlainWay) {
+    std::mt19937_64 sorte(15);
+    for (int i = 0; i < 200000; ++i) {
+        const int d = static_cast<int>(sorte() % 7);
+        double v = 0;
+        switch (sorte() % 3) {
+            case 0: {  // a decimal text of up to 17 digits, up to 10 decimals
+                const int decimais = static_cast<int>(sorte() % 11);
+                std::string texto = std::to_string(sorte() % 100000000000000000ull);
+                if (static_cast<int>(texto.size()) <= decimais) texto.insert(0, static_cast<size_t>(decimais) + 1 - texto.size(), '0');
+                texto.insert(texto.size() - static_cast<size_t>(decimais), ".");
+                ASSERT_TRUE(ParseDbfNumber(texto, &v)) << texto;
+                break;
+            }
+            case 1: {  // a half of the last kept decimal, or a double next to one
+                const double meio = (static_cast<double>(sorte() % 10000000000ull) + 0.5) / std::pow(10.0, d);
+                const int passo = static_cast<int>(sorte() % 3) - 1;
+                v = passo == 0 ? meio : std::nextafter(meio, passo * 1e300);
+                break;
+            }
+            default: {  // any finite double from 1e-12 to 1e20
+                v = std::pow(10.0, -12.0 + 32.0 * static_cast<double>(sorte() % 1000000) / 1e6);
+                break;
+            }
+        }
+        if (sorte() % 2) v = -v;
+        ASSERT_EQ(FormatFixed(v, d), RoundedByHand(v, d)) << std::hexfloat << v << " " << d;
+    }
+}
+
 // A decimal text of up to 15 significant digits, read as the double nearest
 // it and written into an N field with room for it, comes back as the same
 // text.
@@ -180,6 +259,11 @@ TEST(FieldCodecTest, DecimalTextsOfFifteenDigitsSurviveAWriteAndARead) {
         for (int k = 0; k < inteiros; ++k) texto.push_back(digito(k == 0 ? '1' : '0'));
         if (decimais > 0) texto.push_back('.');
         for (int k = 0; k < decimais; ++k) texto.push_back(digito('0'));
+        if (sorte() % 8 == 0 && decimais == 0 && inteiros > 0) {
+            // Whole numbers past 15 digits: zeros after the significant ones,
+            // up to the 19 digits an N 20 holds.
+            texto.append(static_cast<size_t>(sorte() % (20 - inteiros)), '0');
+        }
         if (sorte() % 4 == 0 && texto.find_first_not_of("0.") != std::string::npos) texto.insert(0, "-");
 
         double v = 0;
