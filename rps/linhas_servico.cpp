@@ -320,6 +320,18 @@ Status LinhasServicoRps::btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe
     ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(no_reg_), &achou));
     if (achou) ZV_RETURN_IF_ERROR(notas->Edit());
 
+    // The save rewrites the RPS's movements from its lines: when they could
+    // not be numbered (the company's numbering exhausted, a last number
+    // that is no number), nothing is written and the changes stay pending.
+    const size_t linhas_apos = QuantidadeLinhas();
+    if (achou && linhas_apos > 0) {
+        Status numeracao = estoque_->ConfereNumeracao(no_reg_, linhas_apos);
+        if (!numeracao.ok()) {
+            notas->Cancel();
+            return numeracao;
+        }
+    }
+
     sql::ApplyReport relatorio;
     linhas_->ApplyUpdates(&relatorio);
     linhas_->First();
