@@ -123,6 +123,15 @@ Status Table::LoadRecord(uint32_t recno, bool forward, const char** rec) {
     return Status::OK();
 }
 
+Status Table::LoadOne(uint32_t recno) {
+    ZV_RETURN_IF_ERROR(dbf_->ReadRecords(recno, 1, block_.data(), &block_count_));
+    block_first_ = recno;
+    if (block_count_ == 0)
+        return Status::Corruption("Tabela " + dbf_->path() + ": registro " +
+                                  std::to_string(recno) + " não pôde ser lido");
+    return Status::OK();
+}
+
 namespace {
 
 // Whether the N or F field bytes [p, p + len) hold `want`, as the filter's
@@ -376,9 +385,12 @@ Status Table::Go(uint32_t recno) {
     if (recno == 0 || recno > dbf_->record_count())
         return Status::NotFound("Tabela " + dbf_->path() + ": registro " + std::to_string(recno) +
                                 " não existe");
+    // Only the record asked for: a jump (an index seek, a bookmark) is
+    // mostly followed by another jump, and Next() or Prior() from here read
+    // a whole block in their direction.
     InvalidateBlock();
-    const char* rec;
-    ZV_RETURN_IF_ERROR(LoadRecord(recno, true, &rec));
+    ZV_RETURN_IF_ERROR(LoadOne(recno));
+    const char* rec = block_.data();
     if (!Visible(rec, recno))
         return Status::NotFound("Tabela " + dbf_->path() + ": registro " + std::to_string(recno) +
                                 " excluído ou fora do filtro");
@@ -624,10 +636,12 @@ Status Table::Post() {
     }
     state_ = State::kBrowse;
     eof_ = bof_ = false;
-    // Keep the read block in step with what was written.
-    InvalidateBlock();
-    const char* rec;
-    return LoadRecord(recno_, true, &rec);
+    // Keep the read block in step with what was written: the record as it
+    // went to the file.
+    std::memcpy(block_.data(), edit_.data(), edit_.size());
+    block_first_ = recno_;
+    block_count_ = 1;
+    return Status::OK();
 }
 
 // The record is on the disk but an index could not follow: say so, so the

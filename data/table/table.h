@@ -157,6 +157,8 @@ private:
     Status OpenIndexes(const std::string& folder, const TableOptions& options);
     // Loads `recno` into the read block (reading ahead when `forward`).
     Status LoadRecord(uint32_t recno, bool forward, const char** rec);
+    // Makes the read block record `recno` alone.
+    Status LoadOne(uint32_t recno);
     bool Visible(const char* rec, uint32_t recno) const;
     Status Seek(uint32_t from, bool forward);
     // Index use for equality on a numeric field (see table.cpp): the tag
