@@ -345,7 +345,7 @@ int BulkLoad(const std::string& company, const fs::path& work, int runs) {
     schema.name = "MOVIM";
     for (const zv::DbfField& f : src.dbf->fields()) schema.fields.push_back({f.name, f.type, f.length, f.decimals});
     const fs::path folder = work / "carga";
-    std::vector<double> wall, cpu, sql_wall, sql_cpu;
+    std::vector<double> wall, cpu, table_wall, table_cpu, sql_wall, sql_cpu;
     long peak_kb = 0;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(folder);
@@ -358,6 +358,8 @@ int BulkLoad(const std::string& company, const fs::path& work, int runs) {
             w->Raw(src.Record(r));
         }
         Check(w->Finish(), "gravar MOVIM");
+        table_wall.push_back(t.Wall());
+        table_cpu.push_back(t.Cpu());
         Check(zv::BuildStandardIndexes(w->path(), "MOVIM"), "índices do MOVIM");
         wall.push_back(t.Wall());
         cpu.push_back(t.Cpu());
@@ -391,7 +393,8 @@ int BulkLoad(const std::string& company, const fs::path& work, int runs) {
     }
     std::printf("carga do MOVIM: %u registros, 5 índices, %d vezes; carga média: %s\n", src.count, runs,
                 LoadAverage().c_str());
-    std::printf("  nosso:  mediana %.3f s (CPU %.3f s)\n", Median(wall), Median(cpu));
+    std::printf("  nosso:  mediana %.3f s (CPU %.3f s); a tabela %.3f s (CPU %.3f s), os índices o resto\n",
+                Median(wall), Median(cpu), Median(table_wall), Median(table_cpu));
     if (!sql_wall.empty())
         std::printf("  SQLite: mediana %.3f s (CPU %.3f s)\n", Median(sql_wall), Median(sql_cpu));
     std::printf("  verificação: %u registros iguais aos da empresa, %llu chaves nas 5 tags, todas conferidas (%.1f s)\n",
