@@ -30,6 +30,10 @@
 //       64 KiB reads comparing that field in every record; interleaved.
 //       SQLite: COUNT(*) over the table without an index on NO_REG.
 //
+// Peak memory is the process's resident peak from the start of our side
+// (the company's records that the bulk load writes are in it; the rows
+// drawn for the appends too).
+//
 // TRABALHO holds scratch copies and movim.sqlite (EMPRESA's live and
 // deleted MOVIM rows, made once when missing). EMPRESA is only read.
 // Lines "medida KEY OURS PEER" are for tools/bench.sh.
@@ -94,10 +98,22 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Peak resident memory of the process (VmHWM), in KiB. ResetPeak() starts
+// it again from what is resident now, so that a scenario's peak leaves out
+// what the preparation touched and freed.
 long PeakKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+void ResetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
 }
 
 std::string LoadAverage() {
@@ -350,6 +366,7 @@ int BulkLoad(const std::string& company, const fs::path& work, int runs) {
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(folder);
         fs::create_directories(folder);
+        ResetPeak();
         Timer t;
         std::unique_ptr<zv::TableWriter> w;
         Check(zv::TableWriter::Create(folder.string(), schema, zv::Date::FromYmd(2026, 3, 31), &w), "criar MOVIM");
@@ -446,10 +463,14 @@ int Appends(const std::string& company, const fs::path& work, uint32_t n, int ru
 #ifdef ZV_BENCH_SQLITE
     fs::path sql_source = EnsureSqlite(src, work);
 #endif
+    const uint32_t source_count = src.count;
+    std::vector<zv::DbfField> fields_copy = fields;
+    src = Source();  // only the drawn rows are needed from here on
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (const fs::path& f : files) CopyFile(f, folder / f.filename());
+        ResetPeak();
         std::unique_ptr<zv::Table> t = OpenMovim(folder.string());
         Timer tm;
         for (uint32_t i = 0; i < n; ++i) {
@@ -476,7 +497,7 @@ int Appends(const std::string& company, const fs::path& work, uint32_t n, int ru
             std::string insert = "INSERT INTO movim(del";
             std::string values = ") VALUES (?1";
             int k = 3;
-            for (const zv::DbfField& f : fields) {
+            for (const zv::DbfField& f : fields_copy) {
                 insert += ", " + f.name;
                 values += ", ?" + std::to_string(k++);
                 ins.fields.push_back(&f);
@@ -486,7 +507,6 @@ int Appends(const std::string& company, const fs::path& work, uint32_t n, int ru
             ins.st = Prepare(db, insert + values + ")");
         }
         // The same rows as raw records.
-        std::vector<char> raw(src.reclen);
         Timer s;
         for (uint32_t i = 0; i < n; ++i) {
             sqlite3_bind_int(ins.st, 1, 0);
@@ -513,17 +533,18 @@ int Appends(const std::string& company, const fs::path& work, uint32_t n, int ru
     if (!sql_wall.empty())
         std::printf("  SQLite: mediana %.2f µs por inclusão (CPU %.2f µs)\n", Median(sql_wall) * 1e6,
                     Median(sql_cpu) * 1e6);
-    std::printf("  verificação: %u registros no fim (%u + %u)\n", final_count, src.count, n);
+    std::printf("  verificação: %u registros no fim (%u + %u)\n", final_count, source_count, n);
     std::printf("pico de memória (nosso lado): %.1f MB\n", peak_kb / 1024.0);
     Report("movim-inclusao", Median(cpu) * 1e6, sql_cpu.empty() ? std::nan("") : Median(sql_cpu) * 1e6);
     Report("movim-inclusao-tempo", Median(wall) * 1e6, sql_wall.empty() ? std::nan("") : Median(sql_wall) * 1e6);
     fs::remove_all(folder);
-    return final_count == src.count + n ? 0 : 1;
+    return final_count == source_count + n ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- busca
 
 int Seeks(const std::string& company, const std::string& key_path, const fs::path& work, int runs) {
+    ResetPeak();
     std::unique_ptr<zv::Table> t = OpenMovim(company);
     zv::TableIndexes::Tag& tag = FindTag(t.get(), "SIMOVCLI");
     std::vector<std::string> keys = ReadKeys(key_path, tag.info.key_length);
