@@ -8,7 +8,7 @@
 #   bash tools/bench.sh            # VEZES=7 repetitions where it applies
 #
 # Environment: ZV_BENCH_BUILD (default build-release), ZV_BENCH_DADOS
-# (default /tmp/zv-bench: the companies and scratch copies, about 1.5 GB),
+# (default /tmp/zv-bench: the companies and scratch copies, about 2 GB),
 # VEZES (repetitions). The table is also written to $ZV_BENCH_DADOS/tabela.md
 # and into docs/PERFORMANCE.md, between its two markers.
 set -euo pipefail
