@@ -161,6 +161,8 @@ private:
     Status OpenIndexes(const std::string& folder, const TableOptions& options);
     // Loads `recno` into the read block (reading ahead when `forward`).
     Status LoadRecord(uint32_t recno, bool forward, const char** rec);
+    // Makes the read block record `recno` alone.
+    Status LoadOne(uint32_t recno);
     bool Visible(const char* rec, uint32_t recno) const;
     Status Seek(uint32_t from, bool forward);
     // Index use for equality on a numeric field (see table.cpp): the tag
@@ -210,6 +212,10 @@ private:
     // bytes before the filter is evaluated; -1 when there is none.
     int filter_number_field_ = -1;
     double filter_number_ = 0;
+    uint32_t filter_number_offset_ = 0;  // of the field in the record
+    uint32_t filter_number_length_ = 0;
+    bool filter_number_whole_ = false;   // a whole number below 10^15 ...
+    uint64_t filter_number_int_ = 0;     // ... that is this
     int filter_tag_ = -1;     // tag giving the filter's candidate records, or -1
     std::string filter_key_;  // their key in it
     std::vector<uint32_t> candidates_;

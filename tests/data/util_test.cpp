@@ -45,6 +45,12 @@ TEST(DateTest, TextForms) {
             EXPECT_EQ(d.ToBr(), c.br) << c.dtos;
         }
     }
+    // DTOS back from the date, every digit place exercised.
+    for (const char* dtos : {"20260302", "19991231", "20001001", "18990130", "09870605", "99991231"}) {
+        Date d;
+        ASSERT_TRUE(Date::FromDtos(dtos, &d)) << dtos;
+        EXPECT_EQ(d.Dtos(), dtos);
+    }
     Date d;
     ASSERT_TRUE(Date::FromBr("5/3/2026", &d));
     EXPECT_EQ(d.Dtos(), "20260305");
