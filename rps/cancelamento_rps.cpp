@@ -146,6 +146,7 @@ Status CancelamentoRps::apagaRegistro(const std::string& no_reg, bool* encontrad
     }
     std::string tiponf;
     s = LeTipoNF(ctx_.pasta, &tiponf);
+    if (s.ok()) s = ConfereTabelasGravaveis(tiponf != kTipoNfMantemCanceladas);
     if (s.ok() && tiponf != kTipoNfMantemCanceladas) s = deletaGeral(TabelaRelacionada::kSisernsv, numero);
     if (s.ok()) s = deletaGeral(TabelaRelacionada::kMovim, numero);
     if (s.ok()) s = deletaGeral(TabelaRelacionada::kSirbmov, numero);
@@ -158,6 +159,27 @@ Status CancelamentoRps::apagaRegistro(const std::string& no_reg, bool* encontrad
     }
     notas.reset();
     return estoque_->IBDSinfServAfterPost(numero);
+}
+
+// Every table the cancellation deletes from is opened and asked whether it
+// may be written before the first record is touched: a missing table or an
+// index file that differs from its definition stops the cancellation with
+// nothing deleted, instead of after the service lines are gone.
+Status CancelamentoRps::ConfereTabelasGravaveis(bool apaga_linhas) {
+    const struct {
+        const char* tabela;
+        std::vector<std::string> campos;
+    } tabelas[] = {{"SISERNSV", {"NO_REG"}},
+                   {"MOVIM", {"NO_REG", "TIPOMOV", "TIPO_REG"}},
+                   {"SIRBMOV", {"NO_REG", "TIPO_REG"}},
+                   {"COBRANCA", {"NUM_DUP"}}};
+    for (const auto& t : tabelas) {
+        if (!apaga_linhas && std::string(t.tabela) == "SISERNSV") continue;
+        std::unique_ptr<Table> aberta;
+        ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, t.tabela, t.campos, &aberta));
+        ZV_RETURN_IF_ERROR(aberta->Writable());
+    }
+    return Status::OK();
 }
 
 Status CancelamentoRps::deletaGeral(TabelaRelacionada tabela, double no_reg) {

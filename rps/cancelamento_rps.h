@@ -14,7 +14,10 @@
 // Deleting only marks records (nothing is packed). MOVIM records of other
 // types (purchases, stock adjustments) that carry the same NO_REG are not
 // the RPS's and are never touched. Every table is opened with all the
-// index files the program opens for it, so every index stays current.
+// index files the program opens for it, so every index stays current, and
+// each is opened and checked writable before the first deletion: a missing
+// table or an index file that differs from its definition stops the
+// cancellation with nothing written.
 //
 // Renumbering (atualizaNFS) runs when the cancellations made from the list
 // of one window reach one less than SINFSERV's physical record count at
@@ -106,6 +109,9 @@ private:
     // What holds number 1 ("é de outra RPS em SINFSERV", "tem serviços em
     // SISERNSV", ...), or empty when it is free.
     Status NumeroUmOcupado(std::string* dono);
+    // OK when every table apagaRegistro deletes from opens and may be
+    // written (SISERNSV only when `apaga_linhas`).
+    Status ConfereTabelasGravaveis(bool apaga_linhas);
     Status Cancela(const std::string& no_reg, const std::function<Status()>& recarrega_lista);
 
     ContextoAjuste ctx_;

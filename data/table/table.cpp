@@ -560,6 +560,10 @@ Status Table::SetFiltered(bool on) {
 Status Table::CanChangeCurrent(const char* verb) const {
     if (recno_ == 0)
         return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para " + verb);
+    return Writable();
+}
+
+Status Table::Writable() const {
     if (!dbf_->writable())
         return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
     return IndexesComplete();

@@ -124,6 +124,11 @@ public:
     // Marks the current record deleted (an edit in progress is dropped
     // first) and moves to the next visible record.
     Status Delete();
+    // Whether changes may be written at all: the file is open for writing
+    // and every index file matches its definition. Edit(), Append(),
+    // Delete() and Post() check the same; a caller that writes several
+    // tables asks each one first, so it stops before its first write.
+    Status Writable() const;
 
     // Record count from the header, deleted records included (re-read).
     Status PhysicalRecordCount(uint32_t* count);

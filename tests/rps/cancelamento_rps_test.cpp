@@ -169,10 +169,41 @@ TEST_F(CancelamentoTest, AlreadyCancelledOnlyTellsAndCallsTheTransmitterAgain) {
     }
 }
 
-TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
-    // SIRBMOV is the third table the cancellation writes (MOVIM is read
-    // before anything is written, so its loss would stop it untouched).
-    std::filesystem::remove(dir_.path() / "SIRBMOV.dbf");
+// A table the cancellation deletes from that cannot be written: the
+// guard message names it and nothing of the folder is touched, whichever
+// table it is (before, the lines and movements already deleted stayed).
+struct CasoTabelaInutilizavel {
+    const char* nome;
+    const char* arquivo;   // removed, or its tag directory emptied
+    bool remove;
+    const char* citado;    // what the message must name
+};
+void PrintTo(const CasoTabelaInutilizavel& c, std::ostream* os) { *os << c.nome; }
+
+class CancelamentoComTabelaInutilizavel
+    : public CancelamentoTest,
+      public ::testing::WithParamInterface<CasoTabelaInutilizavel> {};
+
+TEST_P(CancelamentoComTabelaInutilizavel, ShowsTheGuardMessageAndWritesNothing) {
+    const CasoTabelaInutilizavel& c = GetParam();
+    const auto alvo = dir_.path() / c.arquivo;
+    if (c.remove) {
+        std::filesystem::remove(alvo);
+    } else {
+        // The tag directory's root page is at the offset the header's first
+        // four bytes give; its key count (two bytes at +2) set to zero
+        // leaves the file with no tags.
+        std::string cdx = ReadFile(alvo);
+        ASSERT_GE(cdx.size(), 1024u);
+        const uint32_t raiz = uint8_t(cdx[0]) | uint8_t(cdx[1]) << 8 | uint8_t(cdx[2]) << 16 |
+                              uint32_t(uint8_t(cdx[3])) << 24;
+        ASSERT_LT(raiz + 3, cdx.size());
+        cdx[raiz + 2] = cdx[raiz + 3] = 0;
+        WriteFile(alvo, cdx);
+    }
+    const auto antes = Arquivos(dir_.path());
+    const size_t linhas = Conta("SISERNSV", "NO_REG=8");
+    ASSERT_GT(linhas, 0u);
     ui_.respostas = {true};
 
     EXPECT_EQ(DaLista("8"), CancelamentoRps::Resultado::kFalhou);
@@ -180,14 +211,23 @@ TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
     ASSERT_EQ(ui_.falas.size(), 2u);
     EXPECT_EQ(ui_.falas[1].tipo, "mensagem");
     EXPECT_EQ(ui_.falas[1].texto.rfind("Não vou possível realizar a operação.\r", 0), 0u) << ui_.falas[1].texto;
-    EXPECT_NE(ui_.falas[1].texto.find("SIRBMOV"), std::string::npos) << ui_.falas[1].texto;
+    EXPECT_NE(ui_.falas[1].texto.find(c.citado), std::string::npos) << ui_.falas[1].texto;
     EXPECT_EQ(transmissor_.chamadas, std::vector<std::string>{"8"});  // asked before any record was touched
     EXPECT_EQ(estado_.cancelamentos, 0);
     EXPECT_EQ(recargas_, 0);
-    EXPECT_EQ(NfCan(8), "");  // the header is marked last
-    EXPECT_EQ(Conta("SISERNSV", "NO_REG=8"), 0u);  // what was written stays
-    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM"});
+    const auto depois = Arquivos(dir_.path());
+    for (const auto& [nome, bytes] : antes) EXPECT_TRUE(depois.at(nome) == bytes) << nome << " mudou";
+    EXPECT_EQ(Conta("SISERNSV", "NO_REG=8"), linhas) << "the lines of RPS 8 must stay";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelas, CancelamentoComTabelaInutilizavel,
+    ::testing::Values(CasoTabelaInutilizavel{"SirbmovMissing", "SIRBMOV.dbf", true, "SIRBMOV"},
+                      CasoTabelaInutilizavel{"CobrancaMissing", "COBRANCA.dbf", true, "COBRANCA"},
+                      CasoTabelaInutilizavel{"SirbmovIndexWithoutTags", "SIRBNUM.cdx", false, "SIRBNUM"},
+                      CasoTabelaInutilizavel{"CobrancaIndexWithoutTags", "COBRANCA.cdx", false, "COBRANCA.cdx"},
+                      CasoTabelaInutilizavel{"MovimIndexWithoutTags", "CODMOV.cdx", false, "CODMOV"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CancelamentoTest, RpsNoLongerInSinfservIsReportedNotCounted) {
     ui_.respostas = {true};

@@ -8,14 +8,6 @@
 namespace zv::test {
 namespace {
 
-// Every file of the company folder, by name.
-std::map<std::string, std::string> Arquivos(const std::filesystem::path& pasta) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(pasta))
-        out[e.path().filename().string()] = ReadFile(e.path());
-    return out;
-}
-
 enum class Operacao {
     kConfirma,         // RPS 5 (three lines, three movements): one line changed, confirmed
     kConfirmaSemMov,   // RPS 2 with its movements gone: one line changed, confirmed
@@ -103,8 +95,9 @@ TEST_P(NumeracaoMovimentos, NeverCutNeverRepeated) {
     if (c.recusa != nullptr) {
         EXPECT_FALSE(feito);
         EXPECT_NE(mensagem.find(c.recusa), std::string::npos) << mensagem;
-        if (c.operacao != Operacao::kReescreve)
+        if (c.operacao != Operacao::kReescreve) {
             EXPECT_NE(mensagem.find("Nada foi gravado."), std::string::npos) << mensagem;
+        }
         const auto depois = Arquivos(dir_.path());
         for (const auto& [nome, bytes] : antes) EXPECT_TRUE(depois.at(nome) == bytes) << nome << " mudou";
     } else {

@@ -8,6 +8,13 @@
 
 namespace zv::test {
 
+std::map<std::string, std::string> Arquivos(const std::filesystem::path& pasta) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(pasta))
+        out[e.path().filename().string()] = ReadFile(e.path());
+    return out;
+}
+
 bool UiRoteirizada::Pergunta(const std::string& titulo, const std::string& texto) {
     falas.push_back({"pergunta", titulo, texto});
     if (respostas.empty()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ public:
 
 // One record's fields as text (Table::GetText forms), plus "recno".
 using Registro = std::map<std::string, std::string>;
+
+// Every file of the company folder, by name, with its bytes.
+std::map<std::string, std::string> Arquivos(const std::filesystem::path& pasta);
 
 // A writable copy of FIRMA1 with the adjustment classes wired to fakes.
 class EmpresaTeste : public ::testing::Test {
