@@ -213,9 +213,9 @@ TEST(CdxBuild, BulkBuildOrdersByWholeKeyThenRecord) {
     };
     const std::vector<Case> cases = {
         {1, {"b", "a", "\xE9", "a", " ", "\x01"}},
-        {3, {"ab", "abc", "a\xFF", "ab ", "abc", "\x80ab"}},
-        {8, {"AAAAAAAB", "AAAAAAAA", "\xC1AAAAAA", "AAAAAAAB", "AAAAAAA"}},
-        {9, {"AAAAAAAAB", "AAAAAAAAA", "AAAAAAAA\xE9", "AAAAAAAA", "AAAAAAAAB", "AAAAAAA\x80A"}},
+        {3, {"ab", "abc", "a\xFF", "ab ", "abc", "\x80" "ab"}},
+        {8, {"AAAAAAAB", "AAAAAAAA", "\xC1" "AAAAAA", "AAAAAAAB", "AAAAAAA"}},
+        {9, {"AAAAAAAAB", "AAAAAAAAA", "AAAAAAAA\xE9", "AAAAAAAA", "AAAAAAAAB", "AAAAAAA\x80" "A"}},
         {17, {"12345678ZZZZZZZZZ", "12345678AAAAAAAAZ", "12345678AAAAAAAA\x81",
               "12345678AAAAAAAAZ", "12345678", "1234567\xE9"}},
     };
