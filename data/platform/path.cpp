@@ -11,6 +11,8 @@ namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
+#ifndef _WIN32
+// Host folders found for Windows-form paths (Windows itself needs none).
 std::vector<std::string> SplitComponents(std::string_view p) {
     std::vector<std::string> parts;
     std::string cur;
@@ -39,6 +41,7 @@ std::filesystem::path ResolveComponent(const std::filesystem::path& dir, const s
     }
     return exact;
 }
+#endif
 
 }  // namespace
 
