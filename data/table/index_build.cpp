@@ -143,6 +143,9 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
             }
         }
         if (!s.IsCorruption()) return s;
+        // Close the damaged file first: Windows refuses to replace a file
+        // that is still open.
+        ix.reset();
         // The file itself is unreadable: write it anew from the standard
         // definition, replacing the damaged one only when the new one is
         // complete.
