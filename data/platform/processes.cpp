@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 #endif
@@ -124,6 +125,25 @@ Status StartProgram(const std::filesystem::path& program, const std::vector<std:
     return Status::OK();
 }
 
+Status StartDetachedProgram(const std::filesystem::path& program,
+                            const std::vector<std::string>& args) {
+    std::string line = QuoteWindowsArgument(program.string());
+    for (const std::string& a : args) line += " " + QuoteWindowsArgument(a);
+    std::wstring wline = Wide(line);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(program.c_str(), wline.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi))
+        return Status::IOError("Não foi possível iniciar " + program.string() + " (erro " +
+                               std::to_string(GetLastError()) + ")");
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return Status::OK();
+}
+
 bool ProcessRunning(std::string_view file_name) {
     int n = MultiByteToWideChar(CP_UTF8, 0, file_name.data(), static_cast<int>(file_name.size()),
                                 nullptr, 0);
@@ -187,6 +207,17 @@ Status StartProgram(const std::filesystem::path& program, const std::vector<std:
     std::unique_ptr<ChildProcess> c(new ChildProcess());
     c->handle_ = pid;
     *out = std::move(c);
+    return Status::OK();
+}
+
+Status StartDetachedProgram(const std::filesystem::path& program,
+                            const std::vector<std::string>& args) {
+    std::unique_ptr<ChildProcess> child;
+    ZV_RETURN_IF_ERROR(StartProgram(program, args, {}, {}, &child));
+    std::thread([c = std::shared_ptr<ChildProcess>(std::move(child))] {
+        int code = 0;
+        (void)c->Wait(&code);
+    }).detach();
     return Status::OK();
 }
 

@@ -45,6 +45,14 @@ Status StartProgram(const std::filesystem::path& program, const std::vector<std:
                     const std::filesystem::path& stdout_file,
                     const std::filesystem::path& stderr_file, std::unique_ptr<ChildProcess>* out);
 
+// Starts `program` (a host path) with `args` (UTF-8) as a process of its
+// own, not waited for, with no shell in between: on Windows with its window
+// shown normally and no handle of this program inherited; elsewhere reaped
+// by a thread of this program when it ends, so that it never lingers in the
+// process list after its end.
+Status StartDetachedProgram(const std::filesystem::path& program,
+                            const std::vector<std::string>& args);
+
 // One argument quoted as the C runtime splits a Windows command line:
 // backslashes are literal except before a quote.
 std::string QuoteWindowsArgument(const std::string& arg);
