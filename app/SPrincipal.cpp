@@ -4,12 +4,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDate>
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLocale>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -253,8 +252,11 @@ Status TFrmPrincipal::carregaDadosEmpresa() {
     Sessao& sessao = SessaoPrograma();
     ZV_RETURN_IF_ERROR(LeDadosEmpresa(sessao.pastaEmpresa, &sessao.dadosEmpresa));
     paineis_[2]->setText(QString::fromStdString(sessao.dadosEmpresa.EMPRESA));
-    paineis_[0]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    paineis_[1]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    // Brazilian whatever the host's locale: the 60-pixel panel holds
+    // dd/MM/yyyy, not a system format such as "13 Dec 2026".
+    const QDateTime agora = QDateTime::currentDateTime();
+    paineis_[0]->setText(agora.date().toString(QStringLiteral("dd/MM/yyyy")));
+    paineis_[1]->setText(agora.time().toString(QStringLiteral("hh:mm")));
     return Status::OK();
 }
 

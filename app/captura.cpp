@@ -11,6 +11,7 @@
 #include "app/linha_comando.h"
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/fontes.h"
+#include "dialogs/idioma.h"
 #include "dialogs/navegacao_teclado.h"
 
 namespace {
@@ -39,6 +40,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VUZUZORIR"));
+    zv::InstalaPortugues(&app);
     QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "uso: zaverovod-captura ARQUIVO.png [PARAMETRO...]\n");

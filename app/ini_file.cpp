@@ -1,6 +1,7 @@
 #include "app/ini_file.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
 
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/platform/file.h"
 #include "data/platform/path.h"
 #include "data/util/cp1252.h"
 
@@ -92,6 +94,20 @@ Status ToCp1252(const std::string& utf8, const std::string& what, const std::str
         return Status::InvalidArgument("O caractere \"" + bad + "\" de " + what +
                                        " não pode ser gravado em " + file);
     return Status::OK();
+}
+
+// Why writing `file` failed, for the message.
+std::string MotivoFalhaGravacao(QFileDevice::FileError erro, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(file.parent_path(), ec)) return "a pasta não existe";
+    switch (erro) {
+        case QFileDevice::OpenError:
+        case QFileDevice::PermissionsError: return "sem permissão para gravar na pasta do arquivo";
+        case QFileDevice::ResourceError: return "disco cheio ou sem recursos";
+        case QFileDevice::RenameError: return "o arquivo não pôde ser substituído (em uso por outro programa?)";
+        case QFileDevice::WriteError: return "erro de gravação no disco";
+        default: return "erro de gravação " + std::to_string(static_cast<int>(erro));
+    }
 }
 
 }  // namespace
@@ -201,14 +217,17 @@ Status IniFile::WriteString(const std::string& section, const std::string& key,
     std::string data;
     for (const Line& line : lines) data += line.text + line.ending;
 
+    // Messages name the file as the program does (its Windows form) and say
+    // why in Portuguese; Qt's own text is English and names the host file.
+    auto falha = [&](const std::string& motivo) {
+        return Status::IOError("Não foi possível gravar " + path_ + ": " + motivo);
+    };
+    if (IsMarkedReadOnly(file)) return falha("o arquivo está marcado como somente leitura");
     QSaveFile out(QtPath(file));
-    if (!out.open(QIODevice::WriteOnly))
-        return Status::IOError("Não foi possível gravar " + path_ + ": " +
-                               out.errorString().toStdString());
+    if (!out.open(QIODevice::WriteOnly)) return falha(MotivoFalhaGravacao(out.error(), file));
     if (out.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) ||
         !out.commit()) {
-        return Status::IOError("Não foi possível gravar " + path_ + ": " +
-                               out.errorString().toStdString());
+        return falha(MotivoFalhaGravacao(out.error(), file));
     }
     return Status::OK();
 }

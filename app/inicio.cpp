@@ -38,6 +38,15 @@ std::string Prefix(const std::string& s, size_t n) {
     return s.substr(0, i);
 }
 
+// The folder with "." and ".." resolved inside its drive ("D:\..\X\" is
+// D:\X\), so that every later use (tables, logo, the transmitter's
+// argument, messages) names the folder actually opened. A path the path
+// layer refuses is kept as given: connecting then fails with the reason.
+std::string PastaResolvida(const std::string& pasta) {
+    std::string resolvida;
+    return NormalizePath(pasta, &resolvida).ok() ? resolvida : pasta;
+}
+
 void Mostra(MessageBoxes* boxes, const Status& s) {
     boxes->Error(ErrorBoxTitle(), QString::fromStdString(s.message()));
 }
@@ -74,9 +83,9 @@ ResultadoInicio IniciaPrograma(const std::string& programa, const std::array<std
     // 4. The company folder.
     const ModoInicio modo = DecideModoInicio(parametros[0], parametros[1]);
     if (modo == ModoInicio::kInterativoIni)
-        sessao->pastaEmpresa = sessao->ini->ReadString("CONECCAO", "BDNome");
+        sessao->pastaEmpresa = PastaResolvida(sessao->ini->ReadString("CONECCAO", "BDNome"));
     else
-        sessao->pastaEmpresa = sessao->unidadePrograma + parametros[0];
+        sessao->pastaEmpresa = PastaResolvida(sessao->unidadePrograma + parametros[0]);
     sessao->con1.SetPath(sessao->pastaEmpresa);
 
     // 5. A missing logo is no error.
@@ -110,6 +119,7 @@ ResultadoInicio IniciaPrograma(const std::string& programa, const std::array<std
     } else {
         sessao->MODELO = sessao->ini->ReadString("RPS", "MODELO");
     }
+    sessao->TABELA_CARACTERES = sessao->ini->ReadString("RPS", "TABELA_CARACTERES");
 
     // 7. Company data.
     s = passos.carregaDadosEmpresa ? passos.carregaDadosEmpresa()

@@ -61,7 +61,9 @@ struct ResultadoInicio {
 };
 
 // The main window's start-up, steps 1 to 11 in order, on `sessao`:
-// program path and parameters, INI file, company folder, logo, connection,
+// program path and parameters, INI file, company folder (parameter 1 after
+// the program's drive, or BDNome, with "." and ".." resolved inside its
+// drive: "\..\X\" is D:\X\), logo, connection,
 // MODELO ("LASER" written when blank), company data, the print of the
 // print-and-end mode, SINFSERV's physical record count, disconnection.
 // A data-layer failure is shown through `boxes` with its own text and the

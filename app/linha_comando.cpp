@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "data/platform/path.h"
+
 namespace zv {
 
 std::string CaminhoPrograma() {
@@ -13,8 +15,11 @@ std::string CaminhoPrograma() {
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
 #else
     const char* programa = std::getenv("ZAVEROVOD_PROGRAMA");
-    if (programa != nullptr && programa[0] != '\0') return programa;
-    return "D:\\SIS\\VUZUZORIR.exe";
+    if (programa == nullptr || programa[0] == '\0') return "D:\\SIS\\VUZUZORIR.exe";
+    // "." and ".." resolved inside the drive before the INI file's place and
+    // the drive are taken from the first characters of the path.
+    std::string resolvido;
+    return NormalizePath(programa, &resolvido).ok() ? resolvido : std::string(programa);
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include "data/sql/query.h"
 #include "dialogs/msgAlerta.h"
 #include "dialogs/fontes.h"
+#include "dialogs/idioma.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/pesquisa/utiPesquisaGeral.h"
 #include "dialogs/utiAguardeGeral.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VUZUZORIR"));
+    if (!zv::InstalaPortugues(&app))
+        qWarning("Traduções do Qt (%s.qm) não encontradas: os diálogos do Qt ficam em inglês.",
+                 qPrintable(zv::CatalogoTraducaoQt()));
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
 
@@ -47,17 +51,21 @@ int main(int argc, char** argv) {
         zv::CaminhoPrograma(),
         zv::ParametrosLinhaComando(zv::SemOpcoesImpressao(QCoreApplication::arguments())));
 
+    // Without windows the exit code tells the caller whether anything was
+    // printed ("Nenhum registro encontrado" ends the program too). The
+    // print-and-end mode printed inside the main window's creation and ends
+    // here, before the hidden shared windows below are built for nothing
+    // (a seventh of its processor time).
+    if (principal.Encerrar())
+        return zv::SaidaSemJanela() && zv::DocumentosGravadosSemJanela() == 0 ? 1 : 0;
+    if (zv::SaidaSemJanela()) return 1;  // without windows nothing else can be done
+
     // Hidden until used; the main window's start-up ran before they existed.
     zv::frmAlerta = new zv::TfrmAlerta(&principal);
     zv::frmPesquisaGeralInicial = new zv::TfrmPesquisaGeral(&principal);  // lookups create their own
     zv::frmAguarde = new zv::TfrmAguarde(&principal);
     new zv::TfrmUtiDivideParcelas(&principal);  // shown by nothing in this program
 
-    // Without windows the exit code tells the caller whether anything was
-    // printed ("Nenhum registro encontrado" ends the program too).
-    if (principal.Encerrar())
-        return zv::SaidaSemJanela() && zv::DocumentosGravadosSemJanela() == 0 ? 1 : 0;
-    if (zv::SaidaSemJanela()) return 1;  // without windows nothing else can be done
     principal.show();
     return app.exec();
 }

@@ -23,6 +23,9 @@ struct Sessao {
     std::string unidadePrograma;  // first two characters of the program path ("D:")
     std::string pastaEmpresa;     // the company folder, "D:\SIS\FIRMA1\"
     std::string MODELO;           // [RPS] MODELO as read at start, then as the prompt stored it
+    // [RPS] TABELA_CARACTERES as read at start: the dot-matrix printer's
+    // character table (printing/tabela_caracteres.h); blank is PC850.
+    std::string TABELA_CARACTERES;
     uint32_t totalRegistrosRPS = 0;  // SINFSERV's physical record count at start
     DadosEmpresa dadosEmpresa;
 

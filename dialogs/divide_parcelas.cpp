@@ -29,6 +29,17 @@ QString MensagemDiferencaPrimeiraParcela() {
         "adicionada na 1º parcela");
 }
 
+QString MensagemNumeroParcelasInvalido(int digitado) {
+    return QStringLiteral("Nro. Parcelas: informe de %1 a %2 parcelas (foi digitado %3).")
+        .arg(DivisorParcelas::kMinParcelas)
+        .arg(DivisorParcelas::kMaxParcelas)
+        .arg(digitado);
+}
+
+QString MensagemValorParcelaNegativo() {
+    return QStringLiteral("Vlr. Parcela: o valor de uma parcela não pode ser negativo.");
+}
+
 void DivisorParcelas::set_numero_parcelas(int n) {
     numero_parcelas_ = std::clamp(n, kMinParcelas, kMaxParcelas);
 }
@@ -62,6 +73,18 @@ bool DivisorParcelas::ConfereVencimento(Date* vecto) const {
     if (!(*vecto < emissao_)) return true;
     *vecto = emissao_;
     Messages().Warning(TituloDivideParcelas(), MensagemVencimentoAnterior());
+    return false;
+}
+
+bool DivisorParcelas::ConfereNumeroParcelas(int n) const {
+    if (n >= kMinParcelas && n <= kMaxParcelas) return true;
+    Messages().Warning(TituloDivideParcelas(), MensagemNumeroParcelasInvalido(n));
+    return false;
+}
+
+bool DivisorParcelas::ConfereValorParcela(double valor) const {
+    if (!(valor < 0)) return true;
+    Messages().Warning(TituloDivideParcelas(), MensagemValorParcelaNegativo());
     return false;
 }
 

@@ -43,6 +43,10 @@ inline QString TituloDivideParcelas() { return QStringLiteral("QZTAVU INFORMA!")
 QString MensagemVencimentoAnterior();
 // The information of the confirm when the sum fell short of the total.
 QString MensagemDiferencaPrimeiraParcela();
+// The warning for a typed instalment count outside 1 to 12.
+QString MensagemNumeroParcelasInvalido(int digitado);
+// The warning for a negative instalment amount.
+QString MensagemValorParcelaNegativo();
 
 class DivisorParcelas {
 public:
@@ -80,6 +84,14 @@ public:
     // The due-date check: when *vecto is earlier than the issue date sets it
     // to the issue date, warns and returns false; true when it is accepted.
     bool ConfereVencimento(Date* vecto) const;
+
+    // Checks a count typed by the operator: outside 1 to 12 it warns with
+    // MensagemNumeroParcelasInvalido and returns false.
+    bool ConfereNumeroParcelas(int n) const;
+
+    // Checks an amount typed for an instalment: a negative one is refused
+    // with MensagemValorParcelaNegativo (false); zero is accepted.
+    bool ConfereValorParcela(double valor) const;
 
     // Closes the sum on the first instalment when it falls short (with the
     // information message) and fills the arrays. Always succeeds.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 
 #include "dialogs/alerta_geometria.h"
 
@@ -14,12 +15,16 @@ TfrmAlerta* frmAlerta = nullptr;
 
 namespace {
 const QColor kSkyBlue(166, 202, 240);
+// The window and message label as laid out for a text of up to two lines.
+constexpr int kLargura = 294;
+constexpr int kAltura = 63;
+const QRect kMensagem(27, 27, 235, 32);
 }
 
 TfrmAlerta::TfrmAlerta(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmAlerta"));
-    setFixedSize(294, 63);
+    setFixedSize(kLargura, kAltura);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kSkyBlue);
@@ -46,7 +51,7 @@ TfrmAlerta::TfrmAlerta(QWidget* owner)
     lbl1->setPalette(text_pal);
     lbl1->setWordWrap(true);
     lbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl1->setGeometry(27, 27, 235, 32);
+    lbl1->setGeometry(kMensagem);
 }
 
 void TfrmAlerta::msgAlerta(const QString& titulo, const QString& texto, int velocidade, int espera) {
@@ -58,6 +63,12 @@ void TfrmAlerta::msgAlerta(const QString& titulo, const QString& texto, int velo
     cxlblQZ->adjustSize();
     cxlblQZ->repaint();
     lbl1->setText(texto);
+    // A text that wraps to more lines than the label's two grows the label
+    // and the window downwards, so its last line is not cut; the slide
+    // below works with the window's height.
+    const int extra = std::max(0, lbl1->heightForWidth(kMensagem.width()) - kMensagem.height());
+    lbl1->setGeometry(kMensagem.adjusted(0, 0, 0, extra));
+    setFixedSize(kLargura, kAltura + extra);
     lbl1->repaint();
 
     const GeometriaAlerta g = CalculaGeometriaAlerta(screen_rect, available, size());

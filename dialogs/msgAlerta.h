@@ -17,7 +17,9 @@ public:
     // Shows `titulo` and `texto`, slides the window up one pixel every
     // `velocidade` milliseconds (handling pending events at each step),
     // keeps it `espera` seconds without handling events, and hides it.
-    // Returns when the notice has closed.
+    // Returns when the notice has closed. The window is 294 x 63; a text
+    // that needs more than the message label's two lines makes the label and
+    // the window taller by the height it lacks.
     void msgAlerta(const QString& titulo, const QString& texto, int velocidade, int espera);
 
     QLabel* cxlblQZ;

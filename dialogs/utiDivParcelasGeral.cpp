@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/ebotoes2.h"
 
@@ -47,6 +48,27 @@ QDateEdit* NovoEditorData(QWidget* parent) {
     return e;
 }
 
+// The instalment count. Its range takes what the operator may type (a
+// minus sign, two digits) so that a count outside 1 to 12 reaches the exit
+// check and is refused with its reason, instead of the editor dropping the
+// keys without a word; the arrows stay within 1 to 12.
+class SpinParcelas : public QSpinBox {
+public:
+    explicit SpinParcelas(QWidget* pai) : QSpinBox(pai) { setRange(-99, 99); }
+    void stepBy(int passos) override {
+        setValue(std::clamp(value() + passos, DivisorParcelas::kMinParcelas, DivisorParcelas::kMaxParcelas));
+        selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled e = StepNone;
+        if (value() > DivisorParcelas::kMinParcelas) e |= StepDownEnabled;
+        if (value() < DivisorParcelas::kMaxParcelas) e |= StepUpEnabled;
+        return e;
+    }
+};
+
 void SomenteLeitura(QAbstractSpinBox* e) {
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);  // skipped by Tab
@@ -63,14 +85,17 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QFrame(this);
     auto* grade_topo = new QGridLayout(topo);
+    // No margins of its own inside the dialog's: the total's editor needs
+    // the width of "R$ 999.999.999.999,99".
+    grade_topo->setContentsMargins(0, 0, 0, 0);
     edtVrTotal = NovoEditorMoeda(topo);
     SomenteLeitura(edtVrTotal);
     edtDTemiss = NovoEditorData(topo);
     edtDTemiss->setCalendarPopup(false);
+    edtDTemiss->setButtonSymbols(QAbstractSpinBox::NoButtons);  // read-only: nothing to step
     SomenteLeitura(edtDTemiss);
-    spinNroParcelas = new QSpinBox(topo);
-    spinNroParcelas->setRange(DivisorParcelas::kMinParcelas, DivisorParcelas::kMaxParcelas);
-    spinNroParcelas->setValue(1);
+    spinNroParcelas = new SpinParcelas(topo);
+    spinNroParcelas->setValue(DivisorParcelas::kMinParcelas);
     lblDica = new QLabel(
         QStringLiteral("Para alterar data de vencimento e valor selecione a parcela e aperte ENTER."),
         topo);
@@ -82,15 +107,20 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     grade_topo->addWidget(new QLabel(QStringLiteral("Nro. Parcelas:"), topo), 1, 0);
     grade_topo->addWidget(spinNroParcelas, 1, 1);
     grade_topo->addWidget(lblDica, 2, 0, 1, 4);
+    grade_topo->setColumnStretch(1, 1);  // the width left over goes to the total
     raiz->addWidget(topo);
 
     gridParcelas = new QTableWidget(0, 3, this);
     gridParcelas->setHorizontalHeaderLabels(
         {QStringLiteral("PARCELA"), QStringLiteral("DATA VENCIMENTO"), QStringLiteral("VALOR")});
     gridParcelas->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    gridParcelas->setColumnWidth(0, 135);
-    gridParcelas->setColumnWidth(1, 151);
-    gridParcelas->setColumnWidth(2, 148);
+    // The three columns share the grid's width: the date and the value take
+    // what their widest text needs (so "R$ 33,34" is never cut to
+    // "R$ 33,3"), the instalment number the rest. Fixed widths of 135, 151
+    // and 148 pixels add up to more than the grid shows inside the dialog.
+    gridParcelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    gridParcelas->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    gridParcelas->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     gridParcelas->verticalHeader()->hide();
     gridParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridParcelas->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -126,6 +156,7 @@ TfrmUtiDivideParcelas::TfrmUtiDivideParcelas(QWidget* owner) : QDialog(owner) {
     auto* painel = new QGridLayout(tabDadParcela);
     edtVecto = NovoEditorData(tabDadParcela);
     edtValorParc = NovoEditorMoeda(tabDadParcela);
+    edtValorParc->setMinimum(-edtValorParc->maximum());  // a typed minus is refused on confirm, with its reason
     eBitBtn21 = new TeBitBtn2(tabDadParcela);
     eBitBtn21->setCaption(QStringLiteral("C&onfirma"));
     eBitBtn21->setHint(QStringLiteral("Confirma a seleção."));
@@ -188,6 +219,13 @@ void TfrmUtiDivideParcelas::MostraParcelas() {
 }
 
 void TfrmUtiDivideParcelas::spinNroParcelasExit() {
+    if (!divisor_.ConfereNumeroParcelas(spinNroParcelas->value())) {
+        // Nothing is divided: the count goes back to the instalments shown.
+        spinNroParcelas->setValue(divisor_.numero_parcelas());
+        spinNroParcelas->setFocus();
+        spinNroParcelas->selectAll();
+        return;
+    }
     LeEntradas();
     divisor_.Divide();
     MostraParcelas();
@@ -219,6 +257,11 @@ void TfrmUtiDivideParcelas::edtVectoExit() {
 // the focus would hand it to the instalment count, whose exit divides anew
 // and would throw the change away. Leaving edtVecto also runs its check.
 void TfrmUtiDivideParcelas::eBitBtn21Click() {
+    if (!divisor_.ConfereValorParcela(edtValorParc->value())) {
+        edtValorParc->setFocus();
+        edtValorParc->selectAll();
+        return;
+    }
     gridParcelas->setFocus();
     edtVectoExit();
     const int linha = gridParcelas->currentRow();

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <cctype>
+#include <charconv>
 #include <map>
 
 #include "app/modelos_impressao.h"
@@ -113,6 +114,14 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
             return Status::InvalidArgument("O modelo de impressão \"" + sessao_.MODELO +
                                            "\" não é nenhum dos modelos 1 a 6; escolha-o de novo em Configurações.");
     }
+    // The dot-matrix printer's character table, checked before anything runs
+    // (a laser print does not need it).
+    TabelaCaracteres tabela = TabelaCaracteres::kPc850;
+    if (analitico && modelo != 1 && !e.espelho &&
+        !TabelaDesignada(sessao_.TABELA_CARACTERES, &tabela))
+        return Status::InvalidArgument("A tabela de caracteres \"" + sessao_.TABELA_CARACTERES +
+                                       "\" da impressora matricial ([RPS] TABELA_CARACTERES) não é "
+                                       "nenhuma de " + NomesTabelas() + ".");
     // The number handed to the transmitter is checked before anything runs.
     std::string numero;
     if (por_numero && !ImpressaoIntervalo(p))
@@ -190,7 +199,7 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
             return Status::OK();
         } else if (FormulariosRegistrados()) {
             FormulariosImpressos formularios;
-            ZV_RETURN_IF_ERROR(FormulariosRegistrados()(q.result(), modelo, &formularios));
+            ZV_RETURN_IF_ERROR(FormulariosRegistrados()(q.result(), modelo, tabela, &formularios));
             ZV_RETURN_IF_ERROR(amb_.saida->Formularios(formularios, titulo, FlagLinhaComando(p[4], 'N'),
                                                        !FlagLinhaComando(p[5], 'S'),
                                                        SequenciaInicial(modelo)));
@@ -209,7 +218,11 @@ Status ImpressaoNotasServicos::Executa(const EstadoNotasServicos& e, Fim* fim) {
         if (soma_ > 0) {
             std::string_view p3 = p[2];
             bool p3_vazio = p3.find_first_not_of(' ') == std::string_view::npos;
-            if (p3_vazio && !numero.empty() && amb_.chamaNFSe) amb_.chamaNFSe(StrZero(std::stod(numero), 6, 0));
+            if (p3_vazio && !numero.empty() && amb_.chamaNFSe) {
+                double valor = 0;  // digits only: NumeroInteiroDigitado checked them
+                std::from_chars(numero.data(), numero.data() + numero.size(), valor);
+                amb_.chamaNFSe(StrZero(valor, 6, 0));
+            }
             if (empresa.cfg_nfesv == "S" && !p[1].empty()) {
                 while (amb_.processos && amb_.processos->EmExecucao("DEZIRi.exe"))
                     if (amb_.pausa) amb_.pausa();

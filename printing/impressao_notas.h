@@ -34,6 +34,7 @@
 #include "printing/instrucoes_notas.h"
 #include "printing/report/report_document.h"
 #include "printing/report/report_layout.h"
+#include "printing/tabela_caracteres.h"
 
 namespace zv {
 
@@ -44,7 +45,8 @@ class ResultSet;
 
 // The continuous forms of one request (models 2 to 6): a picture of the
 // pages for the preview and PDF, the bytes for the printer (start sequence,
-// Windows-1252 lines, form feeds) and a plain-text picture of the grid.
+// character table, lines in that table, form feeds) and a plain-text
+// picture of the grid.
 struct FormulariosImpressos {
     report::Document imagem;
     QByteArray prn;
@@ -92,11 +94,13 @@ void RegistraLeiaute(const std::string& nome, std::function<report::ReportLayout
 Status LeiauteRegistrado(const std::string& nome, report::ReportLayout* out);
 
 // The continuous forms of model `modelo` for the rows of the
-// continuous-form statement; registered by the unit that lays them out.
+// continuous-form statement, their text in the printer's character table
+// `tabela`; registered by the unit that lays them out.
 // While none is registered, models 2 to 6 use a registered layout named
 // "Matricial.PageN" like the other pages.
 using GeradorFormularios =
-    std::function<Status(sql::ResultSet* linhas, int modelo, FormulariosImpressos* out)>;
+    std::function<Status(sql::ResultSet* linhas, int modelo, TabelaCaracteres tabela,
+                         FormulariosImpressos* out)>;
 void RegistraFormularios(GeradorFormularios gerador);
 const GeradorFormularios& FormulariosRegistrados();
 

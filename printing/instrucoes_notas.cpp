@@ -1,5 +1,6 @@
 #include "printing/instrucoes_notas.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "data/helpers/helpers.h"
@@ -18,6 +19,13 @@ std::string_view Apara(std::string_view s) {
     while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
     return s.substr(a, b - a);
+}
+
+// The value of a text NumeroInteiroDigitado accepted (1 to 15 digits).
+double ValorDigitos(const std::string& digitos) {
+    double v = 0;
+    std::from_chars(digitos.data(), digitos.data() + digitos.size(), v);
+    return v;
 }
 
 std::string NumeroSql(double n) {
@@ -42,11 +50,13 @@ Status NumeroInteiroDigitado(std::string_view digitado, const std::string& campo
         if (v.empty())
             return Status::InvalidArgument("O campo \"" + campo +
                                            "\" está vazio: informe um número inteiro.");
+        // The message quotes only the start of what was typed (a pasted
+        // page of digits would make the box wider than the screen).
         if (v.find_first_not_of("0123456789") == std::string_view::npos)
             return Status::InvalidArgument("O campo \"" + campo + "\" aceita no máximo 15 dígitos; foi digitado '" +
-                                           std::string(v) + "'.");
+                                           TrechoDigitado(v) + "'.");
         return Status::InvalidArgument("O campo \"" + campo + "\" aceita só um número inteiro; foi digitado '" +
-                                       std::string(digitado) + "'.");
+                                       TrechoDigitado(digitado) + "'.");
     }
     *out = std::string(v);
     return Status::OK();
@@ -133,8 +143,8 @@ Status SqlRelSintetico(const EstadoNotasServicos& e, std::string* out) {
         std::string de, ate;
         ZV_RETURN_IF_ERROR(NumeroInteiroDigitado(e.vendedorIni, "Vendedor Inicial", &de));
         ZV_RETURN_IF_ERROR(NumeroInteiroDigitado(e.vendedorFim, "Vendedor Final", &ate));
-        vendedores = "\n  and v.codigo_ven between " + sql::SqlText(StrZero(std::stod(de), 5, 0)) + " and " +
-                     sql::SqlText(StrZero(std::stod(ate), 5, 0));
+        vendedores = "\n  and v.codigo_ven between " + sql::SqlText(StrZero(ValorDigitos(de), 5, 0)) + " and " +
+                     sql::SqlText(StrZero(ValorDigitos(ate), 5, 0));
     }
     std::string s =
         "select ser.codigo_nf no_reg, ser.data_nf, nf_can,\n"

@@ -1,6 +1,7 @@
 #include "printing/layouts_rps.h"
 
 #include "printing/report/report_engine.h"
+#include "printing/report/report_text.h"
 
 namespace zv {
 
@@ -80,6 +81,18 @@ QString FormataCnpj(const QString& c) {
            Pedaco(c, 13, 2);
 }
 
+QString LinhaDeCorte(double largura_mm, const report::FontSpec& fonte) {
+    static const int grupos[] = {2, 3, 4, 5, 3, 2, 5, 4};
+    QString linha;
+    for (int i = 0;; ++i) {
+        const QString grupo = QString(grupos[i % 8], QLatin1Char('-'));
+        const QString maior = linha.isEmpty() ? grupo : linha + QLatin1Char(' ') + grupo;
+        if (report::TextWidthMm(maior, fonte) > largura_mm) break;
+        linha = maior;
+    }
+    return linha;
+}
+
 QString StatusNota(const QString& nf_can) {
     return nf_can == QLatin1String("S") ? QStringLiteral(" C  A  N  C  E  L  A  D  A") : QString();
 }
@@ -109,11 +122,14 @@ report::PageDef PaginaRpsLaser() {
     b.push_back(Arredondado(36, 9, 116, 10));
     b.push_back(Texto(37.5, 9, 52, 5, "Identificação e assinatura do recebedor", 8, false, HAlign::kCenter));
     {
-        QString tracos;
-        const int grupos[] = {2, 3, 4, 5, 3, 2, 5, 4};
-        for (int i = 0; tracos.size() < 150; ++i) tracos += QString(grupos[i % 8], '-') + ' ';
-        Box corte = Texto(0, 18.5, 190, 3, tracos, 6, true, HAlign::kCenter);
+        // Groups of two to five dashes, as many as the width holds, measured
+        // in the box's font so that the line runs from edge to edge.
+        Box corte = Texto(0, 18.5, 190, 3, QString(), 6, true, HAlign::kCenter);
         corte.word_wrap = false;
+        corte.compute = [largura = corte.w - 2 * corte.padding_mm,
+                         fonte = corte.font](const report::BoxContext&) {
+            return LinhaDeCorte(largura, fonte);
+        };
         b.push_back(corte);
     }
     b.push_back(Moldura(0, 20.5, 190, 75, Lados(true, true, true, false)));

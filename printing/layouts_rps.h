@@ -26,6 +26,10 @@ QString FormataCnpj(const QString& cnpj);
 // " C  A  N  C  E  L  A  D  A" for a cancelled RPS (nf_can "S"), else "".
 QString StatusNota(const QString& nf_can);
 
+// The cut line of the receipt stub: groups of two to five dashes, one blank
+// between groups, as many groups as fit `largura_mm` in `fonte`.
+QString LinhaDeCorte(double largura_mm, const report::FontSpec& fonte);
+
 report::PageDef PaginaRpsLaser();
 report::ReportLayout LayoutEspelho();
 

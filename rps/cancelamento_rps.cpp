@@ -103,10 +103,17 @@ Status CancelamentoRps::Cancela(const std::string& no_reg, const std::function<S
         ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(numero), &achou));
         if (!achou) return Status::NotFound("A RPS " + NumeroRegistro(numero) + " não existe mais em SINFSERV.");
     }
+    // A cancellation that apagaRegistro would refuse is not sent to the
+    // transmitter either.
+    ZV_RETURN_IF_ERROR(estoque_->ConfereNumeracao(numero, 0));
     if (ctx_.emite_nfse) ctx_.transmissor->Cancela(no_reg);
     ZV_RETURN_IF_ERROR(apagaRegistro(no_reg));
     ++ctx_.estado->cancelamentos;
-    if (ctx_.total_registros_rps == uint32_t(ctx_.estado->cancelamentos + 1)) ZV_RETURN_IF_ERROR(atualizaNFS());
+    if (ctx_.total_registros_rps == uint32_t(ctx_.estado->cancelamentos + 1)) {
+        std::string recusa;
+        ZV_RETURN_IF_ERROR(atualizaNFS(&recusa));
+        if (!recusa.empty()) ctx_.ui->Mensagem(kTituloAlerta, recusa, IconeMensagem::kAviso);
+    }
     if (recarrega_lista) ZV_RETURN_IF_ERROR(recarrega_lista());
     ctx_.ui->Alerta(kTituloAlerta, "RPS cancelada com sucesso!", 3, 2);
     return Status::OK();
@@ -128,8 +135,17 @@ Status CancelamentoRps::apagaRegistro(const std::string& no_reg, bool* encontrad
     // holds it, the lock error comes before any related record is touched,
     // and no other cancellation or confirm of this RPS runs meanwhile.
     ZV_RETURN_IF_ERROR(notas->Edit());
+    // The post below rewrites the RPS's movements. It appends none (the
+    // lines are deleted here, or, for SINF019, every movement is), but it
+    // reads the last movement number: one it cannot read stops the
+    // cancellation now, before anything is written.
+    Status s = estoque_->ConfereNumeracao(numero, 0);
+    if (!s.ok()) {
+        notas->Cancel();
+        return s;
+    }
     std::string tiponf;
-    Status s = LeTipoNF(ctx_.pasta, &tiponf);
+    s = LeTipoNF(ctx_.pasta, &tiponf);
     if (s.ok() && tiponf != kTipoNfMantemCanceladas) s = deletaGeral(TabelaRelacionada::kSisernsv, numero);
     if (s.ok()) s = deletaGeral(TabelaRelacionada::kMovim, numero);
     if (s.ok()) s = deletaGeral(TabelaRelacionada::kSirbmov, numero);
@@ -180,7 +196,71 @@ Status CancelamentoRps::deletaGeral(TabelaRelacionada tabela, double no_reg) {
     return Status::InvalidArgument(std::string("Tabela desconhecida: ") + NomeTabela(tabela));
 }
 
-Status CancelamentoRps::atualizaNFS() {
+namespace {
+
+// Whether any live record of `t` is visible under `filtro`; the filter is
+// removed afterwards.
+Status HaFiltrados(Table* t, const std::string& filtro, bool* ha) {
+    ZV_RETURN_IF_ERROR(t->SetFilter(filtro));
+    ZV_RETURN_IF_ERROR(t->SetFiltered(true));
+    ZV_RETURN_IF_ERROR(t->First());
+    *ha = !t->Eof();
+    ZV_RETURN_IF_ERROR(t->SetFiltered(false));
+    return t->SetFilter("");
+}
+
+}  // namespace
+
+Status CancelamentoRps::NumeroUmOcupado(std::string* dono) {
+    dono->clear();
+    {
+        std::unique_ptr<Table> notas;
+        ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, "SINFSERV", {"NO_REG"}, &notas));
+        bool achou = false;
+        ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(1), &achou));
+        if (achou) {
+            *dono = "é de outra RPS em SINFSERV";
+            return Status::OK();
+        }
+    }
+    const struct {
+        const char* tabela;
+        std::vector<std::string> campos;
+        const char* filtro;
+        const char* o_que;
+    } relacionadas[] = {
+        {"SISERNSV", {"NO_REG"}, "NO_REG=1", "tem serviços em SISERNSV"},
+        {"MOVIM", {"NO_REG", "TIPO_REG"}, "NO_REG=1 .AND. TIPO_REG=16", "tem movimentos de estoque em MOVIM"},
+        {"SIRBMOV", {"NO_REG", "TIPO_REG"}, "NO_REG=1 .AND. TIPO_REG=16", "tem contas a receber em SIRBMOV"},
+    };
+    for (const auto& r : relacionadas) {
+        std::unique_ptr<Table> t;
+        ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, r.tabela, r.campos, &t));
+        bool ha = false;
+        ZV_RETURN_IF_ERROR(HaFiltrados(t.get(), r.filtro, &ha));
+        if (ha) {
+            *dono = r.o_que;
+            return Status::OK();
+        }
+    }
+    std::unique_ptr<Table> cobranca;
+    ZV_RETURN_IF_ERROR(AbreTabelaRps(ctx_.pasta, "COBRANCA", {"NUM_DUP"}, &cobranca));
+    ZV_RETURN_IF_ERROR(cobranca->First());
+    while (!cobranca->Eof()) {
+        std::string num_dup;
+        double numero = 0;
+        ZV_RETURN_IF_ERROR(cobranca->GetText("NUM_DUP", &num_dup));
+        if (NumeroDaCobranca(num_dup, &numero) && numero == 1) {
+            *dono = "tem cobranças em COBRANCA";
+            return Status::OK();
+        }
+        ZV_RETURN_IF_ERROR(cobranca->Next());
+    }
+    return Status::OK();
+}
+
+Status CancelamentoRps::atualizaNFS(std::string* recusa) {
+    recusa->clear();
     double antigo = 0;
     {
         std::unique_ptr<Table> notas;
@@ -189,7 +269,23 @@ Status CancelamentoRps::atualizaNFS() {
         if (notas->Eof()) return Status::OK();
         ZV_RETURN_IF_ERROR(notas->GetNumber("NO_REG", &antigo));
         if (antigo == 1) return Status::OK();
-        ZV_RETURN_IF_ERROR(PostaCampo(notas.get(), "NO_REG", Value::Number(1)));
+        // The record is held while number 1 is looked for, so what is
+        // found still holds when it is written.
+        ZV_RETURN_IF_ERROR(notas->Edit());
+        std::string dono;
+        Status s = NumeroUmOcupado(&dono);
+        if (s.ok() && !dono.empty()) {
+            notas->Cancel();
+            *recusa = "A RPS " + NumeroRegistro(antigo) + " não foi renumerada para 1, porque o número 1 já " + dono +
+                      ".";
+            return Status::OK();
+        }
+        if (s.ok()) s = notas->SetValue("NO_REG", Value::Number(1));
+        if (s.ok()) s = notas->Post();
+        if (!s.ok()) {
+            notas->Cancel();
+            return s;
+        }
     }
     for (TabelaRelacionada t : {TabelaRelacionada::kCobranca, TabelaRelacionada::kSisernsv,
                                 TabelaRelacionada::kMovim, TabelaRelacionada::kSirbmov})

@@ -52,7 +52,7 @@ void LinhasServicoRps::Recusa(const std::string& texto) { ctx_.ui->Alerta(kTitul
 Status LinhasServicoRps::DetalhaNFS(const LinhaListaRps& rps) {
     double numero = 0;
     if (!LeNumeroRegistro(rps.no_reg, &numero))
-        return Status::InvalidArgument("Número de lançamento inválido: '" + rps.no_reg + "'");
+        return Status::InvalidArgument("Número de lançamento inválido: '" + TrechoDigitado(rps.no_reg) + "'");
     if (!linhas_) {
         ZV_RETURN_IF_ERROR(
             sql::MemCopy::FromTable(ctx_.pasta, "SISERNSV", {"NO_REG", "CODIGO_NFP", "COMPL"}, &linhas_));
@@ -319,6 +319,18 @@ Status LinhasServicoRps::btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe
     bool achou = false;
     ZV_RETURN_IF_ERROR(notas->Locate("NO_REG", Value::Number(no_reg_), &achou));
     if (achou) ZV_RETURN_IF_ERROR(notas->Edit());
+
+    // The save rewrites the RPS's movements from its lines: when they could
+    // not be numbered (the company's numbering exhausted, a last number
+    // that is no number), nothing is written and the changes stay pending.
+    const size_t linhas_apos = QuantidadeLinhas();
+    if (achou && linhas_apos > 0) {
+        Status numeracao = estoque_->ConfereNumeracao(no_reg_, linhas_apos);
+        if (!numeracao.ok()) {
+            notas->Cancel();
+            return numeracao;
+        }
+    }
 
     sql::ApplyReport relatorio;
     linhas_->ApplyUpdates(&relatorio);

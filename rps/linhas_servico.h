@@ -133,6 +133,10 @@ public:
     // returned with nothing written and the changes still pending; it is
     // held again while the movements are rewritten, so a cancellation of
     // the RPS in another program runs wholly before or after the rewrite.
+    // Before any line is written the rewrite's numbering is checked
+    // (PostagemEstoque::ConfereNumeracao): when the company's movement
+    // numbers are exhausted or the last one is no number, that error is
+    // returned, nothing is written and the changes stay pending.
     Status btnConfirmaClick(const LinhaPainel* painel, AcaoDetalhe* acao);
     // btnSairClick: with the changed flag set asks "Deseja gravar o
     // registro ?": Yes confirms, No discards every pending change.

@@ -1,7 +1,6 @@
 #include "rps/postagem_estoque.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,19 +18,95 @@ std::string UsuarioMovimento(Date hoje) {
 
 namespace {
 
-// CODIGO_MOV as a whole number; false when it holds no number.
+// CODIGO_MOV as a whole number: digits, blanks around them allowed; false
+// for anything else (empty, a sign, a point, letters).
 bool LeCodigoMovimento(const std::string& texto, long long* out) {
     size_t a = texto.find_first_not_of(' ');
     if (a == std::string::npos) return false;
-    std::string t = texto.substr(a, texto.find_last_not_of(' ') - a + 1);
-    char* fim = nullptr;
-    double v = std::strtod(t.c_str(), &fim);
-    if (fim == t.c_str() || *fim != '\0' || !std::isfinite(v)) return false;
-    *out = std::llround(v);
+    size_t b = texto.find_last_not_of(' ');
+    if (b - a + 1 > 18) return false;
+    long long v = 0;
+    for (size_t i = a; i <= b; ++i) {
+        if (texto[i] < '0' || texto[i] > '9') return false;
+        v = v * 10 + (texto[i] - '0');
+    }
+    *out = v;
     return true;
 }
 
+const char* const kCamposMovim[] = {"CODIGO_MOV", "NO_REG",   "NF",       "CODITM_MOV", "DATMOV",  "CODFOR",
+                                    "QTDE",       "TIPOMOV",  "CUSTUNIT", "VENDEDOR",   "USUARIO", "TIPO_REG"};
+
+Status AbreMovim(const std::string& pasta, std::unique_ptr<Table>* movim) {
+    return AbreTabelaRps(pasta, "MOVIM", {std::begin(kCamposMovim), std::end(kCamposMovim)}, movim);
+}
+
+// The filter of the movements of RPS `numero` (its text form).
+std::string FiltroMovimentos(const std::string& numero) { return "NO_REG=" + numero + " .AND. TIPO_REG=16"; }
+
+// Whether RPS `numero` has movements. Leaves `movim` unfiltered.
+Status TemMovimentos(Table* movim, const std::string& numero, bool* tem) {
+    ZV_RETURN_IF_ERROR(movim->SetFilter(FiltroMovimentos(numero)));
+    ZV_RETURN_IF_ERROR(movim->SetFiltered(true));
+    ZV_RETURN_IF_ERROR(movim->First());
+    *tem = !movim->Eof();
+    ZV_RETURN_IF_ERROR(movim->SetFiltered(false));
+    return movim->SetFilter("");
+}
+
+// Movement numbers are written right-aligned in six characters (fewer when
+// the field is narrower).
+constexpr uint32_t kLarguraCodigo = 6;
+
+// The base of the numbering: CODIGO_MOV of the last live MOVIM record in
+// physical order; the width numbers are written in, and the largest number
+// it holds (999999). InvalidArgument when MOVIM has no live record or that
+// CODIGO_MOV is no whole number. REQUIRES: `movim` unfiltered.
+Status LeBase(Table* movim, long long* base, uint32_t* largura, long long* maximo) {
+    const int campo = movim->dbf()->FieldIndex("CODIGO_MOV");
+    if (campo < 0) return Status::InvalidArgument("MOVIM não tem o campo CODIGO_MOV");
+    *largura = std::min<uint32_t>(kLarguraCodigo, movim->dbf()->fields()[static_cast<size_t>(campo)].length);
+    *maximo = 1;
+    for (uint32_t i = 0; i < *largura; ++i) *maximo *= 10;
+    --*maximo;
+    ZV_RETURN_IF_ERROR(movim->Last());
+    if (movim->RecNo() == 0)  // Last() leaves Eof set; no record leaves no number
+        return Status::InvalidArgument(
+            "MOVIM não tem nenhum movimento, então não há CODIGO_MOV de onde numerar os movimentos de estoque.");
+    std::string ultimo;
+    ZV_RETURN_IF_ERROR(movim->GetText("CODIGO_MOV", &ultimo));
+    if (!LeCodigoMovimento(ultimo, base))
+        return Status::InvalidArgument("O último movimento de MOVIM (registro " + std::to_string(movim->RecNo()) +
+                                       ") tem CODIGO_MOV '" + ultimo + "', que não é um número.");
+    return Status::OK();
+}
+
+// InvalidArgument when `novos` numbers after `base` do not all fit.
+Status CabeNumeracao(long long base, long long maximo, size_t novos) {
+    if (novos == 0 || base + static_cast<long long>(novos) <= maximo) return Status::OK();
+    return Status::InvalidArgument(
+        "A numeração dos movimentos de estoque da empresa (MOVIM.CODIGO_MOV) se esgotou: o último é " +
+        std::to_string(base) + (novos == 1 ? " e o movimento desta RPS passaria de "
+                                          : " e os " + std::to_string(novos) + " movimentos desta RPS passariam de ") +
+        std::to_string(maximo) + ".");
+}
+
 }  // namespace
+
+Status PostagemEstoque::ConfereNumeracao(double no_reg, size_t linhas) {
+    std::unique_ptr<Table> movim;
+    ZV_RETURN_IF_ERROR(AbreMovim(pasta_, &movim));
+    long long base = 0, maximo = 0;
+    uint32_t largura = 0;
+    Status s = LeBase(movim.get(), &base, &largura, &maximo);
+    if (s.ok() && linhas > 0) {
+        bool tem = false;
+        ZV_RETURN_IF_ERROR(TemMovimentos(movim.get(), NumeroRegistro(no_reg), &tem));
+        if (tem) s = CabeNumeracao(base, maximo, linhas);
+    }
+    if (!s.ok()) return Status::InvalidArgument(s.message() + " Nada foi gravado.");
+    return Status::OK();
+}
 
 Status PostagemEstoque::IBDSinfServAfterPost(double no_reg) {
     const std::string numero = NumeroRegistro(no_reg);
@@ -49,29 +124,18 @@ Status PostagemEstoque::IBDSinfServAfterPost(double no_reg) {
     ZV_RETURN_IF_ERROR(nota->GetText("CODVEND", &vendedor));
     nota.reset();
 
+    // The base is read first, whether or not the RPS has movements: a last
+    // number that is no number is told on every save.
     std::unique_ptr<Table> movim;
-    ZV_RETURN_IF_ERROR(AbreTabelaRps(pasta_, "MOVIM",
-                                     {"CODIGO_MOV", "NO_REG", "NF", "CODITM_MOV", "DATMOV", "CODFOR", "QTDE",
-                                      "TIPOMOV", "CUSTUNIT", "VENDEDOR", "USUARIO", "TIPO_REG"},
-                                     &movim));
-    const std::string filtro = "NO_REG=" + numero + " .AND. TIPO_REG=16";
-    ZV_RETURN_IF_ERROR(movim->SetFilter(filtro));
-    ZV_RETURN_IF_ERROR(movim->SetFiltered(true));
-    ZV_RETURN_IF_ERROR(movim->First());
-    if (movim->Eof()) return Status::OK();
-
-    ZV_RETURN_IF_ERROR(movim->SetFiltered(false));
-    ZV_RETURN_IF_ERROR(movim->Last());
-    std::string ultimo;
-    ZV_RETURN_IF_ERROR(movim->GetText("CODIGO_MOV", &ultimo));
-    long long base = 0;
-    if (!LeCodigoMovimento(ultimo, &base))
-        return Status::InvalidArgument("O último movimento de MOVIM (registro " + std::to_string(movim->RecNo()) +
-                                       ") tem CODIGO_MOV '" + ultimo + "', que não é um número");
+    ZV_RETURN_IF_ERROR(AbreMovim(pasta_, &movim));
+    long long base = 0, maximo = 0;
+    uint32_t largura = 0;
+    ZV_RETURN_IF_ERROR(LeBase(movim.get(), &base, &largura, &maximo));
 
     // The old movements are marked deleted after the new ones are written
     // (see the header), so their numbers are taken now.
     std::vector<uint32_t> antigos;
+    ZV_RETURN_IF_ERROR(movim->SetFilter(FiltroMovimentos(numero)));
     ZV_RETURN_IF_ERROR(movim->SetFiltered(true));
     ZV_RETURN_IF_ERROR(movim->First());
     while (!movim->Eof()) {
@@ -80,11 +144,24 @@ Status PostagemEstoque::IBDSinfServAfterPost(double no_reg) {
     }
     ZV_RETURN_IF_ERROR(movim->SetFiltered(false));
     ZV_RETURN_IF_ERROR(movim->SetFilter(""));
+    if (antigos.empty()) return Status::OK();
 
     std::unique_ptr<Table> linhas;
     ZV_RETURN_IF_ERROR(AbreTabelaRps(pasta_, "SISERNSV", {"NO_REG", "CODIGO_NFP", "QTDE", "VALOR"}, &linhas));
     ZV_RETURN_IF_ERROR(linhas->SetFilter("NO_REG=" + numero));
     ZV_RETURN_IF_ERROR(linhas->SetFiltered(true));
+    // Every number is known to fit before the first is written: none is
+    // cut to six characters, none given twice.
+    size_t quantas = 0;
+    ZV_RETURN_IF_ERROR(linhas->First());
+    while (!linhas->Eof()) {
+        ++quantas;
+        ZV_RETURN_IF_ERROR(linhas->Next());
+    }
+    Status cabe = CabeNumeracao(base, maximo, quantas);
+    if (!cabe.ok())
+        return Status::InvalidArgument(cabe.message() + " Os movimentos de estoque da RPS " + numero +
+                                       " não foram regravados.");
     ZV_RETURN_IF_ERROR(linhas->First());
 
     const Date hoje = relogio_->Hoje();
@@ -98,7 +175,7 @@ Status PostagemEstoque::IBDSinfServAfterPost(double no_reg) {
         ZV_RETURN_IF_ERROR(linhas->GetNumber("VALOR", &valor));
         ++n;
         ZV_RETURN_IF_ERROR(movim->Append());
-        Status s = movim->SetText("CODIGO_MOV", padl(std::to_string(base + n), 6));
+        Status s = movim->SetText("CODIGO_MOV", padl(std::to_string(base + n), static_cast<int>(largura)));
         if (s.ok()) s = movim->SetNumber("NO_REG", no_reg);
         if (s.ok()) s = movim->SetText("NF", codigo_nf);
         if (s.ok()) s = movim->SetText("CODITM_MOV", item);

@@ -20,8 +20,13 @@
 //   other fields blank
 //
 // The base is the CODIGO_MOV of the last visible MOVIM record in physical
-// order, read before anything is deleted; other programs may append to
-// MOVIM meanwhile, and no lock of ours orders the numbers.
+// order, read before anything is deleted, on every rewrite (also for an RPS
+// without movements, so a last number that is no number is always told);
+// other programs may append to MOVIM meanwhile, and no lock of ours orders
+// the numbers. A movement number is never cut to six characters and never
+// given twice: when base + n would pass 999999, nothing is appended or
+// deleted. The operations that post (the confirm, the cancellation) ask
+// ConfereNumeracao first, so they refuse before writing anything.
 //
 // The new movements are appended before the old ones are marked deleted:
 // a rewrite cut short (a killed program, a table error) leaves the RPS
@@ -34,6 +39,7 @@
 // same number are not the RPS's and are never touched.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "data/util/date.h"
@@ -56,10 +62,21 @@ public:
     // goes through the table component with all of MOVIM's index files.
     //
     // Errors: NotFound when SINFSERV holds no live record `no_reg`;
-    // InvalidArgument when the last MOVIM record's CODIGO_MOV is no number
-    // (MOVIM then unchanged); a table error stops the rewrite where it
-    // happens, and what was already deleted or appended stays so.
+    // InvalidArgument when MOVIM has no live record, when the last one's
+    // CODIGO_MOV is no whole number, or when the RPS's new movements would
+    // be numbered past 999999 (MOVIM then unchanged); a table error stops
+    // the rewrite where it happens, and what was already deleted or
+    // appended stays so.
     Status IBDSinfServAfterPost(double no_reg);
+
+    // Whether the rewrite that will follow a post of RPS `no_reg` can
+    // number its movements, when it will find `linhas` service lines: the
+    // last CODIGO_MOV is read as IBDSinfServAfterPost reads it, and, when
+    // the RPS has movements (only then does the rewrite append), the
+    // numbers up to base + `linhas` must fit. For an operation to ask
+    // before it writes anything. Errors: InvalidArgument saying why, ending
+    // in "Nada foi gravado."; a table error as it came. Writes nothing.
+    Status ConfereNumeracao(double no_reg, size_t linhas);
 
 private:
     std::string pasta_;

@@ -8,7 +8,7 @@
 #   bash tools/bench.sh            # VEZES=7 repetitions where it applies
 #
 # Environment: ZV_BENCH_BUILD (default build-release), ZV_BENCH_DADOS
-# (default /tmp/zv-bench: the companies and scratch copies, about 1.5 GB),
+# (default /tmp/zv-bench: the companies and scratch copies, about 2 GB),
 # VEZES (repetitions). The table is also written to $ZV_BENCH_DADOS/tabela.md
 # and into docs/PERFORMANCE.md, between its two markers.
 set -euo pipefail
@@ -21,7 +21,7 @@ jobs=$(nproc)
 
 echo "== compilação (Release) em $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(zaverovod zaverovod-demo scan_bench cdx_bench sql_bench rps_bench inicio_bench)
+targets=(zaverovod zaverovod-demo scan_bench cdx_bench sql_bench rps_bench inicio_bench movim_bench)
 if cmake --build "$build" --target help | grep -q '^pesquisa_bench:'; then targets+=(pesquisa_bench); fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
@@ -98,6 +98,22 @@ echo "== varredura de 1.000.000 registros com filtro"
 "$build/bench/scan_bench" 1000000 "$dados/varredura" | tee "$dados/varredura.txt"
 grep '^medida' "$dados/varredura.txt" | cut -d' ' -f2- >>"$resultados"
 
+# The MOVIM workload on the large company's own MOVIM and five index files
+# (1,000,000 records): bulk load, single appends, seeks from a key file,
+# scan; each beside SQLite on the same rows. The company is only read;
+# copies and the SQLite database go to $dados/movim.
+echo "== MOVIM da empresa grande: carga, inclusões, buscas, varredura"
+movim="$build/bench/movim_bench"
+trab="$dados/movim"
+empresa="$dados/grande/SIS/FIRMA1"
+mkdir -p "$trab"
+"$movim" chaves "$empresa" "$trab/chaves.txt" 100000 1
+"$movim" carga "$empresa" "$trab" 3 | tee "$dados/movim-carga.txt"
+"$movim" inclusao "$empresa" "$trab" 100000 3 | tee "$dados/movim-inclusao.txt"
+"$movim" busca "$empresa" "$trab/chaves.txt" "$trab" "$vezes" | tee "$dados/movim-busca.txt"
+"$movim" varredura "$empresa" "${MOVIM_NO_REG:-12345}" "$trab" "$vezes" | tee "$dados/movim-varredura.txt"
+cat "$dados"/movim-{carga,inclusao,busca,varredura}.txt | grep '^medida' | cut -d' ' -f2- >>"$resultados"
+
 echo "== índice CDX x SQLite"
 cb=(); cbp=(); ci=(); cip=()
 for i in $(seq 1 3); do
@@ -153,6 +169,13 @@ rows = [
     ('cdx-busca', 'busca no CDX, chaves aleatórias, tag de 1.000.000', 'busca no índice do SQLite', 'µs', 1.5, None),
     ('cdx-inclusao', 'inclusão de 100.000 chaves no CDX, visível a cada uma', 'SQLite, 1 transação por inclusão', 'µs', 1.5, None),
 ]
+# MOVIM of the large company: absolute targets, SQLite beside them.
+movim_rows = [
+    # key, scenario, unit, scale (from the key's unit), limit, target text
+    ('movim-carga', 'MOVIM: carga de 1.000.000 registros e 5 índices', 's', 1, 3.0, '≤ 3,0 s'),
+    ('movim-inclusao', 'MOVIM: 100.000 inclusões avulsas com 5 índices, por inclusão (CPU)', 'µs', 1, 25, '≤ 25 µs'),
+    ('movim-busca', 'MOVIM: busca exata em SIMOVCLI e leitura de NO_REG, arquivos quentes (CPU)', 'µs', 1, 3, '≤ 3 µs'),
+]
 print('| cenário | nosso | par | razão | meta | pequena → grande |')
 print('|---|---|---|---|---|---|')
 def fmt(v, unit):
@@ -171,6 +194,21 @@ for key, name, peer, unit, target, small in rows:
     elif key == 'impressao':
         growth = f'{fmt(theirs, unit)} → {fmt(ours, unit)}'
     print(f'| {name} | {fmt(ours, unit)} | {fmt(theirs, unit)} ({peer}) | {ratio:.2f}× | ≤ {target}× {ok} | {growth} |')
+for key, name, unit, scale, limit, text in movim_rows:
+    if key not in r:
+        print(f'| {name} | não medido | | | {text} | |'); continue
+    ours, theirs = r[key]
+    ok = 'ok' if ours <= limit else 'FORA'
+    peer = f'{fmt(theirs, unit)} (SQLite)' if theirs else '—'
+    ratio = f'{ours / theirs:.2f}×' if theirs else ''
+    print(f'| {name} | {fmt(ours, unit)} | {peer} | {ratio} | {text} {ok} | |')
+if 'movim-varredura-cpu' in r:
+    ours, theirs = r['movim-varredura-cpu']
+    ratio = ours / theirs
+    sql = f'; SQLite sem índice: {fmt(r["movim-varredura-sqlite"][1], "ms")}' if 'movim-varredura-sqlite' in r else ''
+    print(f'| MOVIM: contagem de NO_REG = n lendo a tabela, 1.000.000 registros (CPU) | {fmt(ours, "ms")} | '
+          f'{fmt(theirs, "ms")} (leitura simples comparando o campo{sql}) | {ratio:.2f}× | ≤ 1.25× '
+          f'{"ok" if ratio <= 1.25 else "FORA"} | |')
 def limite(name, value, limit_ms, small=None):
     if value is None:
         print(f'| {name} | não medido | — | | < {limit_ms:g} ms | |'); return
@@ -187,6 +225,15 @@ limite('filtro da grade, 1 caractere digitado, 100.000 linhas (mediana)', float(
 limite('janela principal mostrada após o início (offscreen)', r['inicio'][0] if 'inicio' in r else None, 300,
        ini_p['inicio'][0] if 'inicio' in ini_p else None)
 print()
+picos = []
+for nome, arquivo in [('carga', 'movim-carga.txt'), ('inclusões', 'movim-inclusao.txt'),
+                      ('buscas', 'movim-busca.txt'), ('varredura', 'movim-varredura.txt')]:
+    caminho = os.path.join(dados, arquivo)
+    m = re.search(r'pico de memória \(nosso lado\): ([0-9.]+) MB', open(caminho).read()) if os.path.exists(caminho) else None
+    if m:
+        picos.append(f'{nome} {float(m.group(1)):.0f} MB')
+if picos:
+    print('Pico de memória dos cenários do MOVIM (processo inteiro, nosso lado): ' + ', '.join(picos) + '.')
 print(f'Pico de memória de imprimir e encerrar, empresa grande: {mem_kb / 1024:.0f} MB '
       f'(meta < 150 MB; empresa pequena: {mem_peq / 1024:.0f} MB).')
 EOF

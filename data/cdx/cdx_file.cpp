@@ -200,6 +200,46 @@ Status CdxFile::GetTag(std::string_view name, CdxKeyKind kind, std::unique_ptr<C
 
 namespace {
 
+// Sorts entries of key_length-byte keys by (key, recno), as ComparePair()
+// orders them. A million keys of a bulk build are sorted as 16-byte items
+// (the key's first 8 bytes as a big-endian number, the entry's place and
+// record number), the rest of the key compared from one contiguous copy of
+// all keys only when the first 8 bytes tie: far fewer cache misses than
+// sorting the strings themselves.
+void SortEntries(size_t key_length, std::vector<CdxEntry>* entries) {
+    const size_t n = entries->size();
+    std::string flat(n * key_length, '\0');
+    struct Item {
+        uint64_t prefix;
+        uint32_t place;
+        uint32_t recno;
+    };
+    std::vector<Item> items(n);
+    const size_t head = key_length < 8 ? key_length : 8;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& k = (*entries)[i].key;
+        std::memcpy(&flat[i * key_length], k.data(), key_length);
+        uint64_t p = 0;
+        for (size_t b = 0; b < 8; ++b)
+            p = (p << 8) | (b < head ? static_cast<unsigned char>(k[b]) : 0u);
+        items[i] = Item{p, static_cast<uint32_t>(i), (*entries)[i].recno};
+    }
+    const char* keys = flat.data();
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (key_length > 8) {
+            int c = std::memcmp(keys + a.place * key_length + 8, keys + b.place * key_length + 8,
+                                key_length - 8);
+            if (c != 0) return c < 0;
+        }
+        return a.recno < b.recno;
+    });
+    std::vector<CdxEntry> sorted;
+    sorted.reserve(n);
+    for (const Item& it : items) sorted.push_back(std::move((*entries)[it.place]));
+    entries->swap(sorted);
+}
+
 // Pads, checks, sorts and (for unique tags) thins the caller's entries.
 Status PrepareEntries(const std::string& what, size_t key_length, char pad, bool unique,
                       std::vector<CdxEntry>* entries) {
@@ -212,9 +252,7 @@ Status PrepareEntries(const std::string& what, size_t key_length, char pad, bool
             return Status::InvalidArgument("Registro número 0 não pode entrar na " + what);
         e.key.resize(key_length, pad);
     }
-    std::sort(entries->begin(), entries->end(), [](const CdxEntry& a, const CdxEntry& b) {
-        return cdx::ComparePair(a.key, a.recno, b.key, b.recno) < 0;
-    });
+    SortEntries(key_length, entries);
     for (size_t i = 1; i < entries->size(); ++i) {
         const CdxEntry& a = (*entries)[i - 1];
         const CdxEntry& b = (*entries)[i];

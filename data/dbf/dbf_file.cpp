@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "data/dbf/field_codec.h"
 #include "data/dbf/lock_scheme.h"
@@ -200,16 +201,13 @@ Status DbfFile::ReadRecord(uint32_t recno, char* buf) const {
     return Status::OK();
 }
 
-Status DbfFile::WriteHeaderCountAndDate(uint32_t count) {
-    Date today = Today();
+void DbfFile::HeaderCountAndDate(uint32_t count, char out[7]) {
     int y, m, d;
-    today.ToYmd(&y, &m, &d);
-    char buf[7];
-    buf[0] = static_cast<char>(y - 1900);
-    buf[1] = static_cast<char>(m);
-    buf[2] = static_cast<char>(d);
-    PutU32(buf + 3, count);
-    return file_->WriteAt(1, buf, sizeof buf);
+    Today().ToYmd(&y, &m, &d);
+    out[0] = static_cast<char>(y - 1900);
+    out[1] = static_cast<char>(m);
+    out[2] = static_cast<char>(d);
+    PutU32(out + 3, count);
 }
 
 Status DbfFile::WriteRecord(uint32_t recno, const char* buf) {
@@ -244,12 +242,20 @@ Status DbfFile::AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first
     size_t bytes = static_cast<size_t>(n) * record_length_;
     // Record bytes and the end-of-file mark go out in one write, before the
     // count that makes them visible (invariant 1).
+    // The header's bytes are made ready first, so that nothing but the
+    // step from one system call to the next separates the record from its
+    // count: a writer killed in that gap leaves a record past the count
+    // (see CheckFileEnd()). No order closes the gap: the count may not be
+    // written before the record it covers, and the record is visible to
+    // engines that count by the file's size as soon as it is written.
+    char header[7];
+    HeaderCountAndDate(record_count_ + n, header);
     std::string out;
     out.reserve(bytes + 1);
     out.append(buf, bytes);
     out.push_back(kDbfEndOfFile);
     ZV_RETURN_IF_ERROR(file_->WriteAt(offset, out.data(), out.size()));
-    ZV_RETURN_IF_ERROR(WriteHeaderCountAndDate(record_count_ + n));
+    ZV_RETURN_IF_ERROR(file_->WriteAt(1, header, sizeof header));
     // Bytes past the new end-of-file mark are what a writer that died
     // between its record and its count left (invariant 1): no count covers
     // them and, under the header lock, nobody is writing there. Cut them,
@@ -261,6 +267,89 @@ Status DbfFile::AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first
     if (file_->Size(&size).ok() && size > end) (void)file_->Truncate(end);
     *first_recno = record_count_ + 1;
     record_count_ += n;
+    return Status::OK();
+}
+
+namespace {
+
+// "1 registro inteiro e parte de um registro (100 de 250 bytes) e a marca
+// de fim de arquivo": what `tail` bytes past the counted records hold.
+std::string DescribeTail(uint64_t tail, uint32_t record_length, bool ends_with_mark) {
+    const bool mark = ends_with_mark && tail % record_length != 0;
+    const uint64_t data = tail - (mark ? 1 : 0);
+    const uint64_t whole = data / record_length, part = data % record_length;
+    std::vector<std::string> parts;
+    if (whole > 0)
+        parts.push_back(std::to_string(whole) + (whole == 1 ? " registro inteiro" : " registros inteiros"));
+    if (part > 0)
+        parts.push_back("parte de um registro (" + std::to_string(part) + " de " +
+                        std::to_string(record_length) + " bytes)");
+    if (mark) parts.push_back("a marca de fim de arquivo");
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : " e ") + parts[i];
+    return text;
+}
+
+}  // namespace
+
+Status DbfFile::CheckFileEnd() {
+    ZV_RETURN_IF_ERROR(RefreshRecordCount());
+    uint64_t size = 0;
+    ZV_RETURN_IF_ERROR(file_->Size(&size));
+    const uint64_t end = header_length_ + static_cast<uint64_t>(record_count_) * record_length_;
+    if (size < end)
+        return Status::Corruption("Tabela " + path_ + ": o cabeçalho indica " +
+                                  std::to_string(record_count_) +
+                                  " registros, mas o arquivo termina antes");
+    const uint64_t tail = size - end;
+    char last = 0;
+    if (tail > 0) ZV_RETURN_IF_ERROR(file_->ReadExact(size - 1, 1, &last));
+    if (tail == 0 || (tail == 1 && last == kDbfEndOfFile)) return Status::OK();
+    return Status::Corruption(
+        "Tabela " + path_ + ": o cabeçalho indica " + std::to_string(record_count_) +
+        " registros, mas depois deles há " + DescribeTail(tail, record_length_, last == kDbfEndOfFile) +
+        " (" + std::to_string(tail) +
+        " bytes, de uma inclusão interrompida antes de atualizar o cabeçalho); programas que "
+        "contam os registros pelo tamanho do arquivo veem um registro sem chaves nos índices. "
+        "Remova-o com \"zaverovod-dbf reindexar\"");
+}
+
+Status DbfFile::CutUncountedLocked(int wait_ms, uint64_t* cut) {
+    *cut = 0;
+    Status s = CheckFileEnd();
+    if (s.ok() || !s.IsCorruption()) return s;
+    if (!file_->writable())
+        return Status::IOError("Tabela " + path_ + " está aberta somente para leitura");
+    uint64_t size = 0;
+    ZV_RETURN_IF_ERROR(file_->Size(&size));
+    const uint64_t end = header_length_ + static_cast<uint64_t>(record_count_) * record_length_;
+    if (size < end) return s;  // shorter than its count: not for this repair
+    // The uncounted records' locks form one range below the count's: a
+    // program that counts by size and is changing one of them holds its
+    // lock, and its record is then not cut from under it.
+    uint64_t records = (size - end + record_length_ - 1) / record_length_;
+    const uint64_t first = static_cast<uint64_t>(record_count_) + 1;
+    if (first >= kFileLockLength) records = 0;
+    else if (first + records - 1 > kFileLockLength) records = kFileLockLength - first + 1;
+    const uint64_t lock_at = records > 0 ? RecordLockOffset(static_cast<uint32_t>(first + records - 1)) : 0;
+    if (records > 0) {
+        Status l = file_->Lock(lock_at, records, wait_ms);
+        if (l.IsLocked())
+            return Status::Locked("Tabela " + path_ + ": o registro " + std::to_string(first) +
+                                  ", além dos contados no cabeçalho, está em uso por outro "
+                                  "programa. Tente novamente.");
+        ZV_RETURN_IF_ERROR(l);
+    }
+    // Cut first, then the mark: killed in between, the file holds exactly
+    // the counted records, which every engine reads alike.
+    s = file_->Truncate(end);
+    if (s.ok()) {
+        const char mark = kDbfEndOfFile;
+        s = file_->WriteAt(end, &mark, 1);
+    }
+    if (records > 0) file_->Unlock(lock_at, records);
+    ZV_RETURN_IF_ERROR(s);
+    *cut = size - end;
     return Status::OK();
 }
 

@@ -13,9 +13,13 @@
 //   Invariant 3: a record is rewritten only while its record lock is held.
 //
 // After a writer died between a record and its count, the file is longer
-// than the count says: the count is trusted, the bytes past the counted
-// records are never read, and the next append writes over them and cuts
-// the file after its end-of-file mark. A file shorter than its count is
+// than the count says. This class trusts the count and never reads the
+// bytes past the counted records, but engines that count records by the
+// file's size see them as a record that has no keys. So such a tail is
+// damage: CheckFileEnd() reports it, CutUncountedLocked() (the repair)
+// removes it, and the next append writes over it and cuts the file after
+// its own end-of-file mark. The record is dropped, never adopted: the
+// Post that wrote it never returned. A file shorter than its count is
 // refused as damaged (Corruption), never guessed at.
 #pragma once
 
@@ -90,6 +94,21 @@ public:
     // *first_recno receives the number of the first new record.
     Status AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first_recno);
 
+    // Checks what follows the counted records: nothing, or the end-of-file
+    // mark alone. Anything else (whole or partial records a writer left
+    // before it died, before raising the count) is Corruption naming the
+    // table, the count and what lies past it. Re-reads the count.
+    Status CheckFileEnd();
+
+    // The repair of CheckFileEnd()'s damage: cuts the file after the
+    // counted records and writes the end-of-file mark, so that a count by
+    // the file's size agrees with the header. Takes the record locks of the
+    // uncounted records first, waiting at most `wait_ms` (Locked when a
+    // program that counts by size is changing one). *cut gets how many
+    // bytes lay past the counted records (0: nothing was done).
+    // REQUIRES: the header lock is held by this handle.
+    Status CutUncountedLocked(int wait_ms, uint64_t* cut);
+
     // Sets or clears the "structural CDX" flag of the header (byte 28), as
     // the writer of a new TABLE.CDX must.
     Status SetStructuralCdxFlag(bool on);
@@ -114,7 +133,8 @@ private:
     Status CheckLockRegion() const;
     static Status OpenImpl(const std::string& path, bool read_only, std::unique_ptr<DbfFile>* out);
     Status ParseHeader();
-    Status WriteHeaderCountAndDate(uint32_t count);
+    // Header bytes 1..7: today's date and `count`.
+    static void HeaderCountAndDate(uint32_t count, char out[7]);
     Status OpenMemo();
 
     std::string path_;

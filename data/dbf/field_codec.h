@@ -25,22 +25,40 @@ bool ParseDbfNumber(std::string_view text, double* out);
 // separator (no thousands separators); the same rules otherwise.
 bool ParseLooseNumber(std::string_view text, double* out);
 
-// Rounds `value` to `decimals` places, halves away from zero, treating a
-// value within a few units in the last place of a half as the half (so
-// 2.675 rounds to 2.68 as a person expects, not to 2.67 as its binary form
-// would). Returns the digits as an integer scaled by 10^decimals in *scaled.
-// False when the result does not fit 18 digits.
+// Numbers with a fixed count of decimals. One rule for every place that
+// writes one (N fields, StrZero, STR() of index keys, SQL result text, the
+// tools' listings): the number is rounded as it reads in decimal. Its
+// shortest decimal text that reads back as the same double ("2.675" for the
+// double nearest 2.675, whose binary expansion is 2.67499999...) is rounded
+// as text, halves away from zero: 2.675 -> 2.68, 1.005 -> 1.01, -2.5 -> -3
+// (0 decimals), 437942.1076 -> 437942.1076, 5000000 -> 5000000.00. Nothing
+// depends on the magnitude. Zero never gets a sign ("-0.001" -> "0.00").
+// The shortest text has at most 17 significant digits; past them a whole
+// number is written with zeros (a typed 9322577448391066000 stays that, not
+// the binary value 9322577448391065600).
+
+// Rounds `value` to `decimals` places (the rule above) into the digits as
+// an integer scaled by 10^decimals in *scaled. False when the value is not
+// finite, `decimals` is negative, or the result has more than 18 digits.
 bool RoundDecimal(double value, int decimals, int64_t* scaled);
 
 // Formats `value` as an N field of `width` with `decimals` into `dst`
 // (right-aligned, blanks on the left). Returns InvalidArgument naming
-// `field` when the number does not fit the width or is not finite.
+// `field` and the rounded text when the number does not fit the width, or
+// when it is not finite; `dst` is then untouched. Allocates nothing on
+// success.
 Status EncodeDbfNumber(double value, uint32_t width, uint8_t decimals, const std::string& field,
                        char* dst);
 
-// The text of a number with exactly `decimals` decimals and a point
-// ("-1.50"); used by STR(), tools and messages.
+// The text of a number with exactly `decimals` decimals (negative: 0) and a
+// point ("-1.50"); used by STR(), tools and messages. "inf", "-inf" or
+// "nan" for a value that is not finite.
 std::string FormatFixed(double value, int decimals);
+
+// The same text written to `dst` without a terminator; returns its length,
+// or 0 when the value is not finite or the text needs more than `capacity`
+// characters (nothing is written then). Allocates nothing.
+size_t FormatFixedTo(double value, int decimals, char* dst, size_t capacity);
 
 // Decodes a logical field byte: 1 true, 0 false, -1 unknown.
 int DecodeLogical(char c);

@@ -61,6 +61,14 @@ std::string padl(std::string_view text, int nqtde) {
     return out;
 }
 
+std::string TrechoDigitado(std::string_view texto) {
+    std::vector<std::string_view> chars = Characters(texto);
+    if (chars.size() <= static_cast<size_t>(kMaxTrechoDigitado)) return std::string(texto);
+    std::string out;
+    for (size_t i = 0; i < static_cast<size_t>(kMaxTrechoDigitado); ++i) out.append(chars[i]);
+    return out + "…";
+}
+
 int BuscaDireita(std::string_view Busca, std::string_view Text) {
     std::vector<std::string_view> want = Characters(Busca);
     if (want.size() != 1) return 0;

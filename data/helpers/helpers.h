@@ -22,6 +22,13 @@ std::string Repete(std::string_view Caractere, int nCaracteres);
 // "  123". nqtde <= 0 gives "".
 std::string padl(std::string_view text, int nqtde);
 
+// What a message quotes of a text the user typed: the text itself when it
+// has at most kMaxTrechoDigitado characters, else its first
+// kMaxTrechoDigitado characters followed by "…". Keeps a message box
+// readable whatever was pasted into a field.
+constexpr int kMaxTrechoDigitado = 20;
+std::string TrechoDigitado(std::string_view texto);
+
 // Position (from 1) of the last character of `Text` equal to `Busca`; 0
 // when there is none or `Busca` is not exactly one character.
 int BuscaDireita(std::string_view Busca, std::string_view Text);

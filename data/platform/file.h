@@ -71,6 +71,12 @@ private:
     std::string display_;
 };
 
+// True when the file at `host` exists and is marked read-only: the
+// read-only attribute on Windows, no write permission bit at all elsewhere.
+// Root could still write such a file on other hosts; writers of settings
+// respect the mark all the same, as Windows makes every user do.
+bool IsMarkedReadOnly(const std::filesystem::path& host);
+
 // Milliseconds to wait for a record or file lock held by another program
 // before giving up (ZAVEROVOD_ESPERA_TRAVA overrides; default 3000).
 int DefaultLockWaitMs();

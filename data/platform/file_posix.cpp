@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "data/platform/file.h"
@@ -16,7 +17,32 @@ namespace zv {
 
 namespace {
 
-std::string SysError(int err) { return std::strerror(err); }
+// Why a call failed, in the user's language; the host's own text (English
+// on most hosts) only for the rare ones without a word here.
+std::string SysError(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM: return "permissão negada";
+        case ENOENT: return "o arquivo não existe";
+        case ENOTDIR: return "parte do caminho não é uma pasta";
+        case EISDIR: return "é uma pasta, não um arquivo";
+        case ELOOP: return "ligações simbólicas em ciclo";
+        case ENAMETOOLONG: return "nome longo demais";
+        case EROFS: return "o disco está somente para leitura";
+        case ENOSPC: return "disco cheio";
+        case EDQUOT: return "cota de disco esgotada";
+        case EFBIG: return "arquivo grande demais";
+        case EIO: return "erro de leitura ou gravação no disco";
+        case EMFILE:
+        case ENFILE: return "arquivos abertos demais";
+        case ENOLCK: return "o sistema não tem travas disponíveis";
+        case EBUSY:
+        case ETXTBSY: return "o arquivo está em uso";
+        case ENXIO:
+        case ENODEV: return "o dispositivo não está disponível";
+        default: return "erro " + std::to_string(err) + " do sistema: " + std::strerror(err);
+    }
+}
 
 int Fd(std::intptr_t h) { return static_cast<int>(h); }
 
@@ -63,6 +89,12 @@ Status File::Create(const std::filesystem::path& host, const std::string& displa
     f->display_ = display;
     *out = std::move(f);
     return Status::OK();
+}
+
+bool IsMarkedReadOnly(const std::filesystem::path& host) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 File::~File() {

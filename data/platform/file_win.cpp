@@ -15,7 +15,32 @@ namespace {
 
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-std::string SysError(DWORD err) { return "erro " + std::to_string(err); }
+// Why a call failed, in the user's language; the code alone for the rare
+// ones without a word here.
+std::string SysError(DWORD err) {
+    switch (err) {
+        case ERROR_ACCESS_DENIED: return "permissão negada";
+        case ERROR_FILE_NOT_FOUND: return "o arquivo não existe";
+        case ERROR_PATH_NOT_FOUND: return "a pasta não existe";
+        case ERROR_SHARING_VIOLATION: return "o arquivo está em uso por outro programa";
+        case ERROR_LOCK_VIOLATION: return "trecho do arquivo travado por outro programa";
+        case ERROR_WRITE_PROTECT: return "o disco está protegido contra gravação";
+        case ERROR_NOT_READY: return "a unidade não está pronta";
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return "disco cheio";
+        case ERROR_INVALID_NAME: return "nome inválido";
+        case ERROR_FILENAME_EXCED_RANGE: return "nome longo demais";
+        case ERROR_TOO_MANY_OPEN_FILES: return "arquivos abertos demais";
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME: return "caminho de rede não encontrado";
+        case ERROR_NETNAME_DELETED:
+        case ERROR_UNEXP_NET_ERR: return "a conexão de rede caiu";
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT: return "erro de leitura ou gravação no disco";
+        default: return "erro " + std::to_string(err) + " do Windows";
+    }
+}
 
 OVERLAPPED At(uint64_t offset) {
     OVERLAPPED ov = {};
@@ -35,6 +60,10 @@ Status File::Open(const std::filesystem::path& host, Mode mode, const std::strin
         DWORD err = GetLastError();
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
             return Status::NotFound("Arquivo não encontrado: " + display);
+        // A folder in the file's place is refused as "access denied".
+        DWORD attributes = GetFileAttributesW(host.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Status::IOError(display + " é uma pasta, não um arquivo");
         return Status::IOError("Não foi possível abrir " + display + " (" + SysError(err) + ")");
     }
     std::unique_ptr<File> f(new File());
@@ -61,6 +90,12 @@ Status File::Create(const std::filesystem::path& host, const std::string& displa
     f->display_ = display;
     *out = std::move(f);
     return Status::OK();
+}
+
+bool IsMarkedReadOnly(const std::filesystem::path& host) {
+    DWORD attributes = GetFileAttributesW(host.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 File::~File() {

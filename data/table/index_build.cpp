@@ -124,17 +124,46 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
     std::unique_ptr<DbfFile> dbf;
     std::string table_path = JoinPath(folder, BaseName(table) + ".dbf");
     ZV_RETURN_IF_ERROR(DbfFile::Open(table_path, &dbf));
+    // Bytes past the counted records first (a record whose writer died
+    // before raising the count): engines that count by the file's size
+    // would see a record without keys. It is dropped, as its Post never
+    // returned and our next append would write over it; the tags are then
+    // rebuilt for the counted records only.
+    Status end = dbf->CheckFileEnd();
+    if (end.IsCorruption()) {
+        const uint32_t counted = dbf->record_count();
+        ZV_RETURN_IF_ERROR(dbf->LockHeader(DefaultLockWaitMs()));
+        uint64_t cut = 0;
+        end = dbf->CutUncountedLocked(DefaultLockWaitMs(), &cut);
+        dbf->UnlockHeader();
+        ZV_RETURN_IF_ERROR(end);
+        if (cut > 0)
+            *report += "Tabela " + table_path + ": " + std::to_string(cut) + " bytes após os " +
+                       std::to_string(counted) +
+                       " registros contados removidos (inclusão interrompida antes de "
+                       "atualizar o cabeçalho)\n";
+    } else {
+        ZV_RETURN_IF_ERROR(end);
+    }
     std::vector<std::string> files = IndexFilesPresent(folder, table);
     std::string structural = BaseName(table) + ".CDX";
     if (dbf->has_structural_cdx() && Exists(JoinPath(folder, structural))) files.push_back(structural);
     if (files.empty()) {
-        *report = "Tabela " + table_path + " não tem índices\n";
+        *report += "Tabela " + table_path + " não tem índices\n";
         return Status::OK();
     }
+    const std::string owner = BaseName(table);
     for (const std::string& f : files) {
         std::string path = JoinPath(folder, f);
+        std::vector<IndexTagDef> defs;
+        for (const IndexTagDef& d : StandardTagsOf(f))
+            if (SameFileName(owner, d.table)) defs.push_back(d);
         std::unique_ptr<TableIndexes> ix;
         Status s = TableIndexes::Open({path}, *dbf, &ix);
+        // A file of the suite whose tags differ from its definition is
+        // written anew, never rebuilt as it stands.
+        bool other_tags = s.ok() && !ix->definition_damage().ok();
+        if (other_tags) s = ix->definition_damage();
         if (s.ok()) {
             s = ix->Rebuild(dbf.get());
             if (s.ok()) {
@@ -142,14 +171,15 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
                 continue;
             }
         }
-        if (!s.IsCorruption()) return s;
+        // Tags this engine cannot evaluate differ from the definition too.
+        other_tags = other_tags || (!defs.empty() && (s.IsInvalidArgument() || s.IsNotSupported()));
+        if (!s.IsCorruption() && !other_tags) return s;
         // Close the damaged file first: Windows refuses to replace a file
         // that is still open.
         ix.reset();
-        // The file itself is unreadable: write it anew from the standard
-        // definition, replacing the damaged one only when the new one is
-        // complete.
-        std::vector<IndexTagDef> defs = StandardTagsOf(f);
+        // The file is unreadable or not what the suite defines: write it
+        // anew from the standard definition, replacing the damaged one only
+        // when the new one is complete.
         if (defs.empty())
             return s.WithContext("Índice " + path +
                                  " danificado e de definição desconhecida; não foi reconstruído");
@@ -165,7 +195,9 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
         std::filesystem::rename(host_fresh, host_old, ec);
         if (ec)
             return Status::IOError("Não foi possível substituir " + path + " (" + ec.message() + ")");
-        *report += "Índice " + path + " danificado; criado de novo\n";
+        *report += "Índice " + path +
+                   (other_tags ? " com tags diferentes da sua definição" : " danificado") +
+                   "; criado de novo\n";
     }
     return Status::OK();
 }

@@ -32,11 +32,14 @@ Status CreateIndexFile(DbfFile* dbf, const std::string& cdx_path,
 // never overwritten.
 Status BuildStandardIndexes(const std::string& dbf_path, const std::string& table);
 
-// Rebuilds every index file that `table` of `folder` opens (the program's
-// index files that exist, and its structural CDX): tags are rebuilt in
-// place keeping names, expressions, FOR clauses and options; a file whose
-// header or tag list cannot be read is written anew from the suite's
-// standard definition of that file. *report gets one line per file.
+// Repairs `table` of `folder`: first drops bytes past the counted records
+// (DbfFile::CutUncountedLocked, under the header lock), then rebuilds every
+// index file the table opens (the program's index files that exist, and
+// its structural CDX): tags are rebuilt in place keeping names,
+// expressions, FOR clauses and options; a file whose header or tag list
+// cannot be read, or whose tags differ from the suite's standard
+// definition of that file (CheckStandardTags), is written anew from that
+// definition. *report gets one line per change.
 Status ReindexTable(const std::string& folder, const std::string& table, std::string* report);
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "data/cdx/cdx_cursor.h"
@@ -123,13 +124,24 @@ Status Table::LoadRecord(uint32_t recno, bool forward, const char** rec) {
     return Status::OK();
 }
 
+Status Table::LoadOne(uint32_t recno) {
+    ZV_RETURN_IF_ERROR(dbf_->ReadRecords(recno, 1, block_.data(), &block_count_));
+    block_first_ = recno;
+    if (block_count_ == 0)
+        return Status::Corruption("Tabela " + dbf_->path() + ": registro " +
+                                  std::to_string(recno) + " não pôde ser lido");
+    return Status::OK();
+}
+
 namespace {
 
 // Whether the N or F field bytes [p, p + len) hold `want`, as the filter's
 // FIELD=number does (text that is no number counts as 0). Integers written
 // as they usually are (blanks, up to 15 digits, blanks) are read here at
 // once; anything else goes through the full number reader.
-bool NumberFieldEquals(const char* p, size_t len, double want) {
+// `whole` says `want` is a whole number from 0 to 10^15 - 1, given also as
+// `want_int`: the digits then compare as integers.
+bool NumberFieldEquals(const char* p, size_t len, double want, bool whole, uint64_t want_int) {
     size_t i = 0;
     while (i < len && p[i] == ' ') ++i;
     uint64_t v = 0;
@@ -139,7 +151,7 @@ bool NumberFieldEquals(const char* p, size_t len, double want) {
     if (k > i) {
         size_t e = k;
         while (e < len && (p[e] == ' ' || p[e] == '\0')) ++e;
-        if (e == len) return static_cast<double>(v) == want;
+        if (e == len) return whole ? v == want_int : static_cast<double>(v) == want;
     }
     double d = 0;
     if (!ParseDbfNumber(std::string_view(p, len), &d)) d = 0;
@@ -152,10 +164,10 @@ bool Table::Visible(const char* rec, uint32_t recno) const {
     if (rec[0] == kDbfDeletedFlag) return false;
     if (filtered_ && filter_) {
         // The filter's leading FIELD=number decides most records alone.
-        if (filter_number_field_ >= 0) {
-            const DbfField& f = dbf_->fields()[static_cast<size_t>(filter_number_field_)];
-            if (!NumberFieldEquals(rec + f.offset, f.length, filter_number_)) return false;
-        }
+        if (filter_number_field_ >= 0 &&
+            !NumberFieldEquals(rec + filter_number_offset_, filter_number_length_, filter_number_,
+                               filter_number_whole_, filter_number_int_))
+            return false;
         return filter_->Matches(RecordView{rec, recno});
     }
     return true;
@@ -272,6 +284,10 @@ void Table::PlanFilter(const std::string& cp) {
     if (type != 'N' && type != 'F') return;
     filter_number_field_ = field;
     filter_number_ = number;
+    filter_number_offset_ = dbf_->fields()[static_cast<size_t>(field)].offset;
+    filter_number_length_ = dbf_->fields()[static_cast<size_t>(field)].length;
+    filter_number_whole_ = number >= 0 && number < 1e15 && number == std::floor(number);
+    filter_number_int_ = filter_number_whole_ ? static_cast<uint64_t>(number) : 0;
     const int tag = TagKeyingField(dbf_->fields()[static_cast<size_t>(field)]);
     if (tag < 0) return;
     filter_tag_ = tag;
@@ -376,9 +392,12 @@ Status Table::Go(uint32_t recno) {
     if (recno == 0 || recno > dbf_->record_count())
         return Status::NotFound("Tabela " + dbf_->path() + ": registro " + std::to_string(recno) +
                                 " não existe");
+    // Only the record asked for: a jump (an index seek, a bookmark) is
+    // mostly followed by another jump, and Next() or Prior() from here read
+    // a whole block in their direction.
     InvalidateBlock();
-    const char* rec;
-    ZV_RETURN_IF_ERROR(LoadRecord(recno, true, &rec));
+    ZV_RETURN_IF_ERROR(LoadOne(recno));
+    const char* rec = block_.data();
     if (!Visible(rec, recno))
         return Status::NotFound("Tabela " + dbf_->path() + ": registro " + std::to_string(recno) +
                                 " excluído ou fora do filtro");
@@ -543,7 +562,16 @@ Status Table::CanChangeCurrent(const char* verb) const {
         return Status::InvalidArgument("Tabela " + dbf_->path() + ": nenhum registro para " + verb);
     if (!dbf_->writable())
         return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
-    return Status::OK();
+    return IndexesComplete();
+}
+
+// An index file whose tags differ from its definition would not get the
+// keys of a change (a tag it lost is not there to update): nothing is
+// written until it is rebuilt.
+Status Table::IndexesComplete() const {
+    if (indexes_ == nullptr || indexes_->definition_damage().ok()) return Status::OK();
+    return indexes_->definition_damage().WithContext("A tabela " + dbf_->path() +
+                                                     " não pode ser alterada");
 }
 
 Status Table::Edit() {
@@ -571,6 +599,7 @@ Status Table::Append() {
         return Status::InvalidArgument("Tabela " + dbf_->path() + ": registro já em edição");
     if (!dbf_->writable())
         return Status::IOError("Tabela " + dbf_->path() + " está aberta somente para leitura");
+    ZV_RETURN_IF_ERROR(IndexesComplete());
     dbf_->BlankRecord(edit_.data());
     state_ = State::kInsert;
     return Status::OK();
@@ -578,6 +607,7 @@ Status Table::Append() {
 
 Status Table::Post() {
     if (state_ == State::kBrowse) return Status::OK();
+    ZV_RETURN_IF_ERROR(IndexesComplete());
     if (state_ == State::kEdit) {
         if (indexes_) ZV_RETURN_IF_ERROR(indexes_->Lock(lock_wait_ms_));
         Status s = dbf_->WriteRecord(recno_, edit_.data());
@@ -624,10 +654,12 @@ Status Table::Post() {
     }
     state_ = State::kBrowse;
     eof_ = bof_ = false;
-    // Keep the read block in step with what was written.
-    InvalidateBlock();
-    const char* rec;
-    return LoadRecord(recno_, true, &rec);
+    // Keep the read block in step with what was written: the record as it
+    // went to the file.
+    std::memcpy(block_.data(), edit_.data(), edit_.size());
+    block_first_ = recno_;
+    block_count_ = 1;
+    return Status::OK();
 }
 
 // The record is on the disk but an index could not follow: say so, so the

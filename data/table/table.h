@@ -17,7 +17,11 @@
 // Indexes: Post() keeps every tag of every open index file current (a key
 // moves when a field it depends on changes; a FOR clause decides whether a
 // record has a key). Delete() only marks the record: its keys stay, as in
-// every xBase engine. Lock order, the same for every writer so no two wait
+// every xBase engine. When one of the suite's index files differs from its
+// definition (a lost tag directory, a tag missing or with another
+// expression), the table still reads, but Edit(), Append(), Delete() and
+// Post() refuse with Corruption naming the file, before anything is
+// written. Lock order, the same for every writer so no two wait
 // for each other: header, record, index files.
 //
 // What other programs see: each Post() or Delete() is on the disk when it
@@ -157,6 +161,8 @@ private:
     Status OpenIndexes(const std::string& folder, const TableOptions& options);
     // Loads `recno` into the read block (reading ahead when `forward`).
     Status LoadRecord(uint32_t recno, bool forward, const char** rec);
+    // Makes the read block record `recno` alone.
+    Status LoadOne(uint32_t recno);
     bool Visible(const char* rec, uint32_t recno) const;
     Status Seek(uint32_t from, bool forward);
     // Index use for equality on a numeric field (see table.cpp): the tag
@@ -176,6 +182,9 @@ private:
     Status FieldFor(std::string_view name, const DbfField** f) const;
     Status IndexFailure(const Status& s) const;
     Status CanChangeCurrent(const char* verb) const;
+    // Locked out of every change while an index file differs from its
+    // definition (TableIndexes::definition_damage()).
+    Status IndexesComplete() const;
     void InvalidateBlock() { block_count_ = 0; }
 
     std::unique_ptr<DbfFile> dbf_;
@@ -203,6 +212,10 @@ private:
     // bytes before the filter is evaluated; -1 when there is none.
     int filter_number_field_ = -1;
     double filter_number_ = 0;
+    uint32_t filter_number_offset_ = 0;  // of the field in the record
+    uint32_t filter_number_length_ = 0;
+    bool filter_number_whole_ = false;   // a whole number below 10^15 ...
+    uint64_t filter_number_int_ = 0;     // ... that is this
     int filter_tag_ = -1;     // tag giving the filter's candidate records, or -1
     std::string filter_key_;  // their key in it
     std::vector<uint32_t> candidates_;

@@ -5,10 +5,21 @@
 //
 // Opening fails when any tag's expression cannot be evaluated by this
 // engine: a table is never written with an index we cannot maintain.
+//
+// The suite's own index files have known tags (StandardTagsOf in
+// catalog.h). An index file of the suite whose tags differ from that
+// definition (a tag missing, one too many, another key or FOR expression;
+// a zeroed tag directory shows no tags at all) still opens, with the tags
+// it holds that this engine can evaluate, but definition_damage() says how
+// it differs: the table component then refuses every change, as writing
+// would leave the missing tags without the new keys, and the verifier
+// reports it. Readers may go on: each tag is used by the expression it
+// holds, and a missing tag only means reading without it.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/cdx/cdx_file.h"
@@ -37,6 +48,10 @@ public:
                        std::unique_ptr<TableIndexes>* out);
 
     bool empty() const { return tags_.empty(); }
+
+    // Corruption naming the first open index file whose tags differ from
+    // the suite's definition of it; OK when none does.
+    const Status& definition_damage() const { return definition_damage_; }
     std::vector<Tag>& tags() { return tags_; }
 
     // Whether record `rec` has a key in `t` (its FOR clause holds), and the
@@ -53,9 +68,10 @@ public:
     // REQUIRES: Lock() held.
     Status Update(uint32_t recno, const char* before, const char* after);
 
-    // Compares every tag with the records of `dbf` (deleted ones included,
-    // as their keys stay), after checking its tree. Returns Corruption
-    // describing the first difference, naming file, tag and record.
+    // definition_damage(), then compares every tag with the records of
+    // `dbf` (deleted ones included, as their keys stay), after checking its
+    // tree. Returns Corruption describing the first difference, naming
+    // file, tag and record.
     Status Verify(DbfFile* dbf);
 
     // Rebuilds every tag from the records of `dbf`, keeping names,
@@ -66,9 +82,23 @@ public:
     Status ExpectedEntries(Tag& t, DbfFile* dbf, std::vector<CdxEntry>* out);
 
 private:
+    // Compiles the expressions of one tag of `file` and adds it to tags_.
+    Status OpenTag(CdxFile* file, const std::string& path, const CdxTagInfo& info,
+                   const DbfFile& dbf);
+
+    Status definition_damage_;
     std::vector<std::unique_ptr<CdxFile>> files_;
     std::vector<Tag> tags_;
     size_t locked_ = 0;
 };
+
+// Compares the tags of the index file `path`, opened with the table
+// `table` (a file name or path: "MOVIM", "MOVIM.DBF"), with the suite's
+// definition of that file. Key and FOR expressions are compared without
+// regard to letter case and blanks outside quoted texts. Corruption naming
+// the file and the first difference; OK when they match or when the file
+// is not one of the suite's files for that table.
+Status CheckStandardTags(const std::string& path, std::string_view table,
+                         const std::vector<CdxTagInfo>& tags);
 
 }  // namespace zv

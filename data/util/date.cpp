@@ -92,9 +92,21 @@ void Date::WriteDtos(char* out) const {
     }
     int y, m, d;
     ToYmd(&y, &m, &d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-    for (int i = 0; i < 8; ++i) out[i] = buf[i];
+    if (y < 0 || y > 9999) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+        for (int i = 0; i < 8; ++i) out[i] = buf[i];
+        return;
+    }
+    // Index keys evaluate this for every record: digits written directly.
+    out[0] = static_cast<char>('0' + y / 1000);
+    out[1] = static_cast<char>('0' + y / 100 % 10);
+    out[2] = static_cast<char>('0' + y / 10 % 10);
+    out[3] = static_cast<char>('0' + y % 10);
+    out[4] = static_cast<char>('0' + m / 10);
+    out[5] = static_cast<char>('0' + m % 10);
+    out[6] = static_cast<char>('0' + d / 10);
+    out[7] = static_cast<char>('0' + d % 10);
 }
 
 std::string Date::Dtos() const {

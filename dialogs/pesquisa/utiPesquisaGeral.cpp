@@ -70,6 +70,33 @@ namespace {
 
 const QColor kCorLinhasImpares(192, 220, 192);  // money green
 
+// The filter box: one line cut with "…" at the width the window gives it.
+// A plain label asks for its whole text's width, so a long filter typed in
+// a cell would widen the dialog past the screen.
+class CaixaFiltro : public QLabel {
+public:
+    explicit CaixaFiltro(QWidget* pai) : QLabel(pai) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void SetTextoCompleto(const QString& texto) {
+        completo_ = texto;
+        Corta();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        Corta();
+    }
+
+private:
+    void Corta() { setText(fontMetrics().elidedText(completo_, Qt::ElideRight, contentsRect().width())); }
+
+    QString completo_;
+};
+
 TeBitBtn2* Botao(QWidget* pai, TKindPersonalizado tipo) {
     auto* b = new TeBitBtn2(pai);
     b->setFixedSize(90, 42);
@@ -107,7 +134,7 @@ TfrmPesquisaGeral::TfrmPesquisaGeral(QWidget* owner) : QDialog(owner) {
     paginas->addWidget(gridPesquisa);
     paginas->addWidget(gradeLeve);
 
-    caixaFiltro = new QLabel(this);
+    caixaFiltro = new CaixaFiltro(this);
     caixaFiltro->setFrameShape(QFrame::StyledPanel);
     caixaFiltro->setMinimumHeight(fontMetrics().height() + 6);
 
@@ -313,9 +340,9 @@ void TfrmPesquisaGeral::AtualizaCaixaFiltro() {
         if (const std::optional<QString> v = f->ValorFiltro(c))
             partes << QStringLiteral("%1 igual a \"%2\"").arg(titulo, *v);
     }
-    caixaFiltro->setText(partes.isEmpty()
-                             ? QStringLiteral(" Nenhum filtro")
-                             : QStringLiteral(" ") + partes.join(QStringLiteral(" e ")));
+    static_cast<CaixaFiltro*>(caixaFiltro)
+        ->SetTextoCompleto(partes.isEmpty() ? QStringLiteral(" Nenhum filtro")
+                                            : QStringLiteral(" ") + partes.join(QStringLiteral(" e ")));
 }
 
 Status ExibePesquisa(QString* chave) {

@@ -40,9 +40,10 @@ report::Document DocumentoGrade(const std::vector<Formulario>& formularios, int 
 }
 
 void RegistraFormulariosMatriciais() {
-    RegistraFormularios([](sql::ResultSet* linhas, int modelo, FormulariosImpressos* out) {
+    RegistraFormularios([](sql::ResultSet* linhas, int modelo, TabelaCaracteres tabela,
+                           FormulariosImpressos* out) {
         ImpressaoMatricial impressao;
-        ZV_RETURN_IF_ERROR(ImprimeMatricial(linhas, modelo, &impressao));
+        ZV_RETURN_IF_ERROR(ImprimeMatricial(linhas, modelo, tabela, &impressao));
         out->imagem = DocumentoGrade(impressao.formularios, modelo);
         out->prn = std::move(impressao.prn);
         out->texto = std::move(impressao.texto);

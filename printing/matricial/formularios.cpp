@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/sql/result/result_set.h"
-#include "data/util/cp1252.h"
 #include "data/util/date.h"
 #include "printing/impressao_notas.h"
 #include "printing/matricial/grade.h"
@@ -409,20 +408,6 @@ private:
     std::vector<Formulario>* out_;
 };
 
-// Windows-1252 bytes of `s`; characters the code page lacks become "?".
-std::string ParaCp1252(const QString& s) {
-    std::string out, bad;
-    if (Utf8ToCp1252(s.toStdString(), &out, &bad)) return out;
-    out.clear();
-    for (int i = 0; i < s.size(); ++i) {
-        std::string um;
-        QString ch = s.mid(i, 1);
-        if (s[i].isHighSurrogate() && i + 1 < s.size()) ch = s.mid(i++, 2);
-        out += Utf8ToCp1252(ch.toStdString(), &um, &bad) ? um : std::string("?");
-    }
-    return out;
-}
-
 }  // namespace
 
 bool ModeloMatricial(int modelo) { return modelo >= 2 && modelo <= 6; }
@@ -456,16 +441,16 @@ Status MontaFormularios(sql::ResultSet* rows, int modelo, std::vector<Formulario
     return Status::OK();
 }
 
-QByteArray BytesImpressora(int modelo, const std::vector<Formulario>& formularios) {
-    QByteArray out = SequenciaInicial(modelo);
+QByteArray BytesImpressora(int modelo, const std::vector<Formulario>& formularios,
+                           TabelaCaracteres tabela) {
+    QByteArray out = SequenciaInicial(modelo) + SelecaoTabela(tabela);
     for (const Formulario& f : formularios) {
         int ultima = static_cast<int>(f.linhas.size()) - 1;
         while (ultima >= 0 && f.linhas[ultima].trimmed().isEmpty()) --ultima;
         for (int i = 0; i <= ultima; ++i) {
             QString linha = f.linhas[i];
             while (linha.endsWith(' ')) linha.chop(1);
-            const std::string bytes = ParaCp1252(linha);
-            out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            out.append(CodificaTabela(linha, tabela));
             out.append("\r\n");
         }
         out.append('\f');
@@ -485,9 +470,10 @@ QByteArray TextoGrade(const std::vector<Formulario>& formularios) {
     return out.toUtf8();
 }
 
-Status ImprimeMatricial(sql::ResultSet* rows, int modelo, ImpressaoMatricial* out) {
+Status ImprimeMatricial(sql::ResultSet* rows, int modelo, TabelaCaracteres tabela,
+                        ImpressaoMatricial* out) {
     ZV_RETURN_IF_ERROR(MontaFormularios(rows, modelo, &out->formularios));
-    out->prn = BytesImpressora(modelo, out->formularios);
+    out->prn = BytesImpressora(modelo, out->formularios, tabela);
     out->texto = TextoGrade(out->formularios);
     return Status::OK();
 }

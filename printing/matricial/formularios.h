@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/util/status.h"
+#include "printing/tabela_caracteres.h"
 
 namespace zv::sql {
 class ResultSet;
@@ -43,10 +44,12 @@ struct Formulario {
 // `rows` ends on the first row.
 Status MontaFormularios(sql::ResultSet* rows, int modelo, std::vector<Formulario>* out);
 
-// The bytes for the printer: the model's start sequence, then each form's
-// lines in Windows-1252 (trailing blanks dropped) ended by CR LF, and a
-// form feed after each form. Characters the code page lacks print as "?".
-QByteArray BytesImpressora(int modelo, const std::vector<Formulario>& formularios);
+// The bytes for the printer: the model's start sequence, the selection of
+// the character table `tabela`, then each form's lines in that table
+// (trailing blanks dropped; see tabela_caracteres.h for characters it
+// lacks) ended by CR LF, and a form feed after each form.
+QByteArray BytesImpressora(int modelo, const std::vector<Formulario>& formularios,
+                           TabelaCaracteres tabela);
 
 // The picture of the grid in UTF-8: every line of every form, full width,
 // between two frame lines per form.
@@ -58,6 +61,7 @@ struct ImpressaoMatricial {
     QByteArray prn;    // the .prn contents
     QByteArray texto;  // the .txt contents
 };
-Status ImprimeMatricial(sql::ResultSet* rows, int modelo, ImpressaoMatricial* out);
+Status ImprimeMatricial(sql::ResultSet* rows, int modelo, TabelaCaracteres tabela,
+                        ImpressaoMatricial* out);
 
 }  // namespace zv::matricial

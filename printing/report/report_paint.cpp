@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 #include "printing/report/report_text.h"
@@ -73,9 +74,13 @@ void DrawText(QPainter* p, const PageItem& item, const Scale& s) {
     for (int i = 0; i < item.lines.size(); ++i) {
         const QString& line = item.lines[i];
         const double width = fm.horizontalAdvance(line);
-        double x = -w / 2 + pad;
+        // A line wider than the space inside the padding (kept whole because
+        // it fits the box) takes from the padding what it needs to stay in
+        // the box.
+        const double side = std::clamp((w - width) / 2, 0.0, pad);
+        double x = -w / 2 + side;
         if (item.halign == HAlign::kCenter) x = -width / 2;
-        else if (item.halign == HAlign::kRight) x = w / 2 - pad - width;
+        else if (item.halign == HAlign::kRight) x = w / 2 - side - width;
         p->drawText(QPointF(x, top + i * line_h + fm.ascent()), line);
     }
     p->restore();

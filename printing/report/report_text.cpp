@@ -29,12 +29,14 @@ double MmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
 }  // namespace
 
 QString ResolveFamily(const QString& family) {
-    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 &&
-        !QFontDatabase::hasFamily(family) &&
-        QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))) {
-        return QStringLiteral("Liberation Sans");
-    }
-    return family;
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) != 0) return family;
+    // Asked once per process: every font of every band comes here, and each
+    // question went through fontconfig's substitution rules (half of the
+    // processor time of printing one RPS). The program adds no font files
+    // while it runs.
+    static const bool use_liberation = !QFontDatabase::hasFamily(QStringLiteral("Arial")) &&
+                                       QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    return use_liberation ? QStringLiteral("Liberation Sans") : family;
 }
 
 QFont MakeFont(const FontSpec& spec) {
@@ -102,6 +104,14 @@ QStringList BreakLines(const QString& text, const FontSpec& spec, double width_m
     for (const QString& paragraph : paragraphs) {
         if (paragraph.isEmpty()) {
             lines << QString();
+            continue;
+        }
+        // A paragraph that fits the whole box on one line (the padding
+        // included) is not broken: a caption a little wider than the space
+        // inside the padding would otherwise push the lines under it out of
+        // the box.
+        if (PxToMm(metrics.horizontalAdvance(paragraph)) <= width_mm + slack_mm) {
+            lines << paragraph;
             continue;
         }
         for (const QString& line : LayoutLines(paragraph, font, width_mm, QTextOption::WordWrap)) {

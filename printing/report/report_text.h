@@ -29,10 +29,11 @@ double LineHeightMm(const FontSpec& spec);
 double TextWidthMm(const QString& text, const FontSpec& spec);
 
 // Breaks `text` into lines: at line breaks in the text always and, when
-// `wrap`, between words so that lines are no wider than `width_mm`. A single
-// word wider than that stays whole while it fits `width_mm + slack_mm` (the
-// box's padding), and is cut between letters beyond. Leading spaces of a
-// paragraph are kept, spaces at a break are dropped.
+// `wrap`, between words so that lines are no wider than `width_mm`. A
+// paragraph that fits `width_mm + slack_mm` (the box's padding included) on
+// one line stays whole, and so does a single word up to that width; a word
+// wider is cut between letters. Leading spaces of a paragraph are kept,
+// spaces at a break are dropped.
 QStringList BreakLines(const QString& text, const FontSpec& spec, double width_mm, bool wrap,
                        double slack_mm = 0);
 

@@ -368,8 +368,12 @@ void TFrmExcNFS::CriaPainel() {
     PnlInsertProd = new QFrame(tbctrProduto);
     PnlInsertProd->setObjectName("PnlInsertProd");
     PnlInsertProd->setGeometry(59, 100, 661, 172);
+    // A style sheet that draws a border takes over the frame's painting and
+    // leaves its background unpainted: the background is named with it, or
+    // the grid rows behind show through the panel.
     PnlInsertProd->setAutoFillBackground(true);
-    PnlInsertProd->setStyleSheet(QStringLiteral("#PnlInsertProd { border: 4px solid blue; }"));
+    PnlInsertProd->setStyleSheet(
+        QStringLiteral("#PnlInsertProd { border: 4px solid blue; background-color: palette(window); }"));
 
     Rotulo(QStringLiteral("Produto :"), PnlInsertProd, 12, 14);
     dbedtProd = Campo(PnlInsertProd, "dbedtProd", 110, 10, 70);

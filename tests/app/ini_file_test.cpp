@@ -123,5 +123,34 @@ TEST(IniFileDriveTest, WindowsFormPathReachesTheMappedDrive) {
     EXPECT_EQ(empresa.IniText(), "[CONECCAO]\r\nBDNome=D:\\SIS\\FIRMA1\\\r\n[RPS]\r\nMODELO=LASER\r\n");
 }
 
+// A refused write is told in Portuguese and names the file as the program
+// names it, never its host path. A file marked read-only is refused even
+// for root, whom permission bits do not stop.
+TEST(IniFileDriveTest, RefusedWritesAreToldInPortugueseWithTheProgramsPath) {
+    ZV_SKIP_SEM_MAPEAMENTO();
+    test::EmpresaTeste empresa;
+    const std::string before = "[RPS]\r\nMODELO=1\r\n";
+    empresa.WriteIni(before);
+    std::filesystem::permissions(empresa.Ini(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"D:\\SIS\\QZTAVU.ini", "Não foi possível gravar D:\\SIS\\QZTAVU.ini: o arquivo está marcado como somente leitura"},
+        {"D:\\NAO\\QZTAVU.ini", "Não foi possível gravar D:\\NAO\\QZTAVU.ini: a pasta não existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        IniFile ini(c.path);
+        Status s = ini.WriteString("RPS", "MODELO", "LASER");
+        EXPECT_TRUE(s.IsIOError());
+        EXPECT_EQ(s.message(), c.message);
+        EXPECT_EQ(s.message().find(empresa.Root().string()), std::string::npos);
+    }
+    EXPECT_EQ(empresa.IniText(), before);
+}
+
 }  // namespace
 }  // namespace zv

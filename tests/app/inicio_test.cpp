@@ -64,6 +64,10 @@ TEST(InicioTest, ProgramPathOnHostsWithoutDriveLetters) {
     qputenv("ZAVEROVOD_PROGRAMA", "C:\\Program Files\\X\\VUZUZORIR.exe");
     EXPECT_EQ(CaminhoPrograma(), "C:\\Program Files\\X\\VUZUZORIR.exe");
     EXPECT_EQ(CaminhoIni(CaminhoPrograma()), "C:\\ProgQZTAVU.ini");
+    // Dots are resolved inside the drive before the INI file's place is taken.
+    qputenv("ZAVEROVOD_PROGRAMA", "D:\\..\\SIS\\.\\VUZUZORIR.exe");
+    EXPECT_EQ(CaminhoPrograma(), "D:\\SIS\\VUZUZORIR.exe");
+    EXPECT_EQ(CaminhoIni(CaminhoPrograma()), "D:\\SIS\\QZTAVU.ini");
     if (old.isNull())
         qunsetenv("ZAVEROVOD_PROGRAMA");
     else
@@ -98,6 +102,10 @@ TEST_F(InicioEmpresaTest, ModesChooseTheFolderAndWhetherToPrintAndEnd) {
         {"only parameter 1", {"\\SIS\\OUTRA\\"}, "D:\\SIS\\FIRMA1\\", "D:\\SIS\\FIRMA1\\", false},
         {"folder and number", {"\\SIS\\FIRMA1\\", "5334", "", "", "N", "S"}, "D:\\SIS\\OUTRA\\",
          "D:\\SIS\\FIRMA1\\", true},
+        // Dots resolve inside the drive, never above its root.
+        {"dots in BDNome", {}, "D:\\..\\SIS\\.\\OUTRA\\..\\FIRMA1\\", "D:\\SIS\\FIRMA1\\", false},
+        {"dots in parameter 1", {"\\..\\..\\SIS/./FIRMA1\\", "relatorio"}, "D:\\SIS\\OUTRA\\",
+         "D:\\SIS\\FIRMA1\\", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

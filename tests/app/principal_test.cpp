@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QImage>
 #include <QLabel>
-#include <QLocale>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -62,13 +61,37 @@ TEST(TFrmPrincipalTest, LayoutAndActions) {
         EXPECT_EQ(buttons[i]->iconSize(), QSize(32, 32));
     }
 
-    EXPECT_EQ(w.PanelText(0), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    EXPECT_EQ(w.PanelText(1).size(), 5);
-    EXPECT_EQ(w.PanelText(1)[2], QLatin1Char(':'));
     EXPECT_EQ(w.PanelText(2), QStringLiteral("RECAUCHUTADORA ALTEROSA DE PNEUS LTDA"));
     EXPECT_FALSE(w.PanelText(3).isEmpty());
     EXPECT_EQ(w.pnlLogo->palette().color(QPalette::Window), QColor(166, 202, 240));
     EXPECT_FALSE(w.Encerrar());
+}
+
+// The test runs under LANG=C.UTF-8 and under pt_BR.UTF-8: the date is
+// Brazilian under both and its 60-pixel panel shows it whole.
+TEST(TFrmPrincipalTest, StatusBarDateAndTimeAreBrazilianAndFitTheirPanels) {
+    ZV_SKIP_SEM_MAPEAMENTO();
+    EmpresaTeste empresa;
+    test::ScriptedMessageBoxes boxes;
+    const QDate antes = QDate::currentDate();
+    TFrmPrincipal w(kPrograma, kRelatorio);
+    const QDate depois = QDate::currentDate();
+    w.show();
+    ASSERT_TRUE(boxes.shown.empty());
+
+    QStringList datas;
+    for (QDate d : {antes, depois})
+        datas << QString::asprintf("%02d/%02d/%04d", d.day(), d.month(), d.year());
+    EXPECT_TRUE(datas.contains(w.PanelText(0))) << w.PanelText(0).toStdString();
+    EXPECT_TRUE(QRegularExpression("^([01][0-9]|2[0-3]):[0-5][0-9]$").match(w.PanelText(1)).hasMatch())
+        << w.PanelText(1).toStdString();
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        auto* painel = w.findChild<QLabel*>(QStringLiteral("dxStatusBar1Panel%1").arg(i));
+        ASSERT_NE(painel, nullptr);
+        EXPECT_LE(painel->fontMetrics().horizontalAdvance(painel->text()), painel->contentsRect().width())
+            << painel->text().toStdString();
+    }
 }
 
 TEST(TFrmPrincipalTest, FailedStartUpShowsTheMessageAndTheWindowStillOpens) {

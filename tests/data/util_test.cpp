@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/platform/path.h"
 #include "data/util/cp1252.h"
 #include "data/util/date.h"
 #include "tests/testutil.h"
@@ -46,6 +45,12 @@ TEST(DateTest, TextForms) {
             EXPECT_EQ(d.ToBr(), c.br) << c.dtos;
         }
     }
+    // DTOS back from the date, every digit place exercised.
+    for (const char* dtos : {"20260302", "19991231", "20001001", "18990130", "09870605", "99991231"}) {
+        Date d;
+        ASSERT_TRUE(Date::FromDtos(dtos, &d)) << dtos;
+        EXPECT_EQ(d.Dtos(), dtos);
+    }
     Date d;
     ASSERT_TRUE(Date::FromBr("5/3/2026", &d));
     EXPECT_EQ(d.Dtos(), "20260305");
@@ -75,42 +80,6 @@ TEST(Cp1252Test, RefusesWhatTheCodePageCannotHold) {
         EXPECT_FALSE(bad.empty());
     }
 }
-
-TEST(PathTest, JoinSuppliesTheMissingBackslash) {
-    EXPECT_EQ(JoinPath("D:\\SIS\\FIRMA1", "SINFSERV.dbf"), "D:\\SIS\\FIRMA1\\SINFSERV.dbf");
-    EXPECT_EQ(JoinPath("D:\\SIS\\FIRMA1\\", "SINFSERV.dbf"), "D:\\SIS\\FIRMA1\\SINFSERV.dbf");
-    EXPECT_EQ(JoinPath("", "A.dbf"), "A.dbf");
-    EXPECT_EQ(JoinPath("/tmp/x/", "A.dbf"), "/tmp/x/A.dbf");
-    EXPECT_EQ(JoinPath("/tmp/x", "A.dbf"), "/tmp/x/A.dbf");
-}
-
-#ifndef _WIN32
-TEST(PathTest, DriveLettersMapAndNamesIgnoreCase) {
-    test::TempDir dir;
-    std::filesystem::create_directories(dir.path() / "Sis" / "Firma1");
-    test::WriteFile(dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf", "x");
-    setenv("ZAVEROVOD_DRIVE_Q", dir.str().c_str(), 1);
-    std::filesystem::path host;
-    ASSERT_TRUE(HostPath("q:\\SIS\\FIRMA1\\sinfserv.DBF", &host).ok());
-    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
-    // Written as on the disk, relative or through the drive: the same path.
-    ASSERT_TRUE(HostPath("Q:\\Sis\\Firma1\\SINFSERV.dbf", &host).ok());
-    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
-    ASSERT_TRUE(HostPath((dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf").string(), &host).ok());
-    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
-    ASSERT_TRUE(HostPath("Q:\\Sis\\..\\Sis\\Firma1", &host).ok());
-    EXPECT_EQ(host, dir.path() / "Sis" / ".." / "Sis" / "Firma1");
-    ASSERT_TRUE(HostPath("Q:\\Sis\\firma1\\SINFSERV.dbf", &host).ok());
-    EXPECT_EQ(host, dir.path() / "Sis" / "Firma1" / "SINFSERV.dbf");
-    // A component that does not exist keeps the name given.
-    ASSERT_TRUE(HostPath("Q:\\sis\\novo.txt", &host).ok());
-    EXPECT_EQ(host, dir.path() / "Sis" / "novo.txt");
-    unsetenv("ZAVEROVOD_DRIVE_Q");
-    Status s = HostPath("Q:\\SIS", &host);
-    EXPECT_TRUE(s.IsInvalidArgument());
-    EXPECT_NE(s.message().find("ZAVEROVOD_DRIVE_Q"), std::string::npos);
-}
-#endif
 
 }  // namespace
 }  // namespace zv

@@ -59,5 +59,35 @@ TEST(TfrmAlertaTest, ShowsTheTextsAndEndsClosedAtItsRestingPlace) {
     EXPECT_EQ(alerta.pos(), QPoint(g.left, g.final_top));
 }
 
+// Every line of the message shows whole: a text that wraps to more lines
+// than the label's two makes the label and the window taller; a short one
+// leaves them at their size.
+TEST(TfrmAlertaTest, MessageLabelHoldsEveryLineOfItsText) {
+    struct Caso {
+        const char* texto;
+        bool cabe_em_duas_linhas;
+    } casos[] = {
+        {"Todos serviços da Nota estão com valores R$0,00 (zerados)\n Não existe NFSe estes valores", false},
+        {"RPS cancelada com sucesso!", true},
+    };
+    TfrmAlerta alerta;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        alerta.msgAlerta(QStringLiteral("ZAVEROVOD INFORMA !!!"), QString::fromUtf8(c.texto), 0, 0);
+        const QLabel* l = alerta.lbl1;
+        EXPECT_EQ(l->width(), 235);
+        EXPECT_LE(l->heightForWidth(l->width()), l->height());
+        EXPECT_TRUE(alerta.rect().contains(l->geometry())) << l->geometry().bottom() << " " << alerta.height();
+        // The second line of the first text is the one that was cut.
+        const QString ultima = QString::fromUtf8(c.texto).section(QLatin1Char('\n'), -1);
+        EXPECT_TRUE(l->text().endsWith(ultima));
+        if (c.cabe_em_duas_linhas) {
+            EXPECT_EQ(alerta.size(), QSize(294, 63));
+            EXPECT_EQ(l->geometry(), QRect(27, 27, 235, 32));
+        }
+        EXPECT_EQ(alerta.width(), 294);
+    }
+}
+
 }  // namespace
 }  // namespace zv

@@ -6,7 +6,10 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -263,9 +266,14 @@ TEST(TfrmUtiDivideParcelasTest, CreationLeavesConfirmaFalseAndTheListEmpty) {
     EXPECT_EQ(w.gridParcelas->rowCount(), 0);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.tabDadParcela->isVisibleTo(&w));
-    EXPECT_EQ(w.spinNroParcelas->minimum(), 1);
-    EXPECT_EQ(w.spinNroParcelas->maximum(), 12);
     EXPECT_EQ(w.spinNroParcelas->value(), 1);
+    // The arrows stay within 1 to 12 (a typed count outside is refused on exit).
+    w.spinNroParcelas->stepDown();
+    EXPECT_EQ(w.spinNroParcelas->value(), 1);
+    w.spinNroParcelas->setValue(12);
+    w.spinNroParcelas->stepUp();
+    EXPECT_EQ(w.spinNroParcelas->value(), 12);
+    w.spinNroParcelas->setValue(1);
     EXPECT_TRUE(w.edtVrTotal->isReadOnly());
     EXPECT_TRUE(w.edtDTemiss->isReadOnly());
     EXPECT_EQ(w.eBitBtn23->KindPersonalizado(), eConfirmar);
@@ -388,6 +396,79 @@ TEST(TfrmUtiDivideParcelasTest, LeavingTheCountDividesAndAShownAgainInstanceKeep
     w.eBitBtn24->click();
     EXPECT_TRUE(w.confirma);
     EXPECT_EQ(w.VetValor[4], 20.0);
+}
+
+// Every instalment's number, date and value shows whole, inside the grid,
+// without a horizontal scroll bar, up to the largest total the editor takes.
+TEST(TfrmUtiDivideParcelasTest, EveryValueFitsItsColumnWithoutScrolling) {
+    const struct {
+        double total;
+        int n;
+    } casos[] = {{100, 3}, {100, 6}, {1234567.89, 12}, {999999999999.99, 1}};
+    TfrmUtiDivideParcelas w;
+    w.show();
+    QTableWidget* g = w.gridParcelas;
+    const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.total);
+        Prepara(&w, c.total, c.n);
+        QApplication::processEvents();
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        // The total and the issue date above the grid show whole too (frame
+        // and text margins take 8 pixels).
+        for (QAbstractSpinBox* e : {static_cast<QAbstractSpinBox*>(w.edtVrTotal),
+                                    static_cast<QAbstractSpinBox*>(w.edtDTemiss)}) {
+            EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 8) << e->text().toStdString();
+        }
+        for (int col = 0; col < 3; ++col) {
+            const QString titulo = g->horizontalHeaderItem(col)->text();
+            EXPECT_GE(g->columnWidth(col), g->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + margens)
+                << titulo.toStdString();
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QRect cel = g->visualRect(g->model()->index(r, col));
+                const QString texto = g->item(r, col)->text();
+                EXPECT_GE(cel.left(), 0);
+                EXPECT_LT(cel.right(), g->viewport()->width()) << texto.toStdString();
+                EXPECT_GE(cel.width(), g->fontMetrics().horizontalAdvance(texto) + margens) << texto.toStdString();
+            }
+        }
+    }
+}
+
+// A count outside 1 to 12 or a negative amount typed by the operator is
+// refused with the reason; nothing is changed silently.
+TEST(TfrmUtiDivideParcelasTest, NegativeOrOutOfRangeInputIsRefusedWithItsReason) {
+    test::ScriptedMessageBoxes boxes;
+    TfrmUtiDivideParcelas w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Prepara(&w, 100, 3);
+    for (const char* digitado : {"-5", "20", "0"}) {
+        SCOPED_TRACE(digitado);
+        boxes.shown.clear();
+        w.spinNroParcelas->setFocus();
+        w.spinNroParcelas->selectAll();
+        QTest::keyClicks(w.spinNroParcelas, digitado);
+        w.gridParcelas->setFocus();  // the count's exit
+        ASSERT_EQ(boxes.Kinds(), QStringList{"warning"});
+        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("de 1 a 12"))) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(digitado)));
+        EXPECT_EQ(w.spinNroParcelas->value(), 3);  // back to the instalments shown
+        EXPECT_EQ(w.gridParcelas->rowCount(), 3);
+    }
+
+    boxes.shown.clear();
+    w.gridParcelas->setCurrentCell(1, 0);
+    w.editaParcela();
+    w.edtValorParc->setFocus();
+    w.edtValorParc->selectAll();
+    QTest::keyClicks(w.edtValorParc, "-5,00");
+    w.eBitBtn21->click();
+    ASSERT_EQ(boxes.Kinds(), QStringList{"warning"});
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("negativo"))) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(w.tabDadParcela->isVisible());  // corrected in the panel
+    EXPECT_EQ(w.divisor().parcelas()[1].valor, 33.33);
+    EXPECT_EQ(w.gridParcelas->item(1, 2)->text(), QStringLiteral("R$ 33,33"));
 }
 
 }  // namespace

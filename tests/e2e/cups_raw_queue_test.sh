@@ -5,7 +5,9 @@
 # the fixture company on model 2 straight to the default printer (fifth
 # parameter N: no preview; sixth S: no print dialog); the bytes the queue
 # received must be the printer bytes the headless output writes for the same
-# RPS. Ends with 77 (skipped) when a scheduler cannot run here.
+# RPS, beginning with the model's start sequence and the selection of the
+# PC850 character table, with the accented letters in PC850. Ends with 77
+# (skipped) when a scheduler cannot run here.
 #
 #   cups_raw_queue_test.sh PROGRAM FIXTURES
 set -uo pipefail
@@ -115,6 +117,13 @@ received=$(ls "$T"/jobs/job.[0-9]* 2>/dev/null | head -1)
 [ -n "$received" ] || { lpstat -W all -o; fail "a fila não recebeu o trabalho"; }
 [ "$(ls "$T"/jobs/job.[0-9]* | wc -l)" = 1 ] || fail "mais de um trabalho na fila"
 cmp "$prn" "$received" || fail "os bytes recebidos pela fila diferem do .prn"
-head -c 4 "$received" | od -An -tx1 | grep -q '1b 30 1b 0f' || fail "o trabalho não começa pela sequência inicial do modelo 2"
+# Model 2's start sequence (1/8" lines, condensed), then the character
+# table: PC850 assigned to table 1 (ESC ( t), table 1 selected (ESC t 1),
+# codes 80-9F printable (ESC 6).
+inicio=$(head -c 17 "$received" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+[ "$inicio" = "1b 30 1b 0f 1b 28 74 03 00 01 03 00 1b 74 01 1b 36" ] ||
+  fail "o trabalho não começa pelas sequências do modelo 2 e da tabela PC850: $inicio"
+# The customer "TRANSPORTADORA SÃO JOÃO LTDA" in PC850 (Ã is C7).
+LC_ALL=C grep -aq "$(printf 'S\xc7O JO\xc7O')" "$received" || fail "SÃO JOÃO não está em PC850 no trabalho"
 echo "OK: $(stat -c %s "$received") bytes recebidos pela fila, iguais ao .prn"
 

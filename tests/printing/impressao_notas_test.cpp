@@ -192,15 +192,20 @@ TEST_F(AcaoFixture, RefusalsPrintNothingAndKeepTheWindow) {
         std::string modelo, numero;
         std::array<std::string, 6> parametros;
         std::string mensagem;
+        std::string tabela = "";  // [RPS] TABELA_CARACTERES
     } casos[] = {
         {"LASER", "12a", {}, "Nº Lanc"},
         {"LASER", "", {}, "Nº Lanc"},
         {"LASER", "1", {"x", "1", "3;", "S", "", ""}, "parâmetro 3"},
         {"IMPRESSORA NOVA", "1", {}, "IMPRESSORA NOVA"},
         {"2", "8", {}, "Matricial.Page1"},  // the dot-matrix forms are not registered here
+        // A character table no dot-matrix printer is told about.
+        {"2", "8", {}, "\"PC999\" da impressora matricial ([RPS] TABELA_CARACTERES)", "PC999"},
+        {"6", "8", {}, "nenhuma de PC850, PC860, PC437 e WINDOWS-1252", "UTF-8"},
     };
     for (const Caso& c : casos) {
         sessao.MODELO = c.modelo;
+        sessao.TABELA_CARACTERES = c.tabela;
         sessao.parametros = c.parametros;
         Fim fim = Fim::kFechaJanela;
         Status s = Roda(Numero(c.numero), &fim);
@@ -212,6 +217,15 @@ TEST_F(AcaoFixture, RefusalsPrintNothingAndKeepTheWindow) {
     EXPECT_TRUE(saida.docs.empty());
     EXPECT_TRUE(notas.empty());
     EXPECT_TRUE(boxes.shown.empty());
+
+    // The laser document needs no character table: a wrong one does not stop it.
+    sessao.MODELO = "LASER";
+    sessao.TABELA_CARACTERES = "PC999";
+    sessao.parametros = {};
+    Fim fim;
+    Status s = Roda(Numero("1"), &fim);
+    EXPECT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(saida.docs.size(), 1u);
 }
 
 TEST_F(AcaoFixture, CommandLinePrintWaitsForTheTransmitterThenEnds) {

@@ -67,6 +67,31 @@ TEST(SelecaoRps, RefusesAnythingButAWholeNumberNamingTheField) {
     }
 }
 
+// A message echoes at most the first 20 characters of what was typed: a
+// 300-digit record number must not make an error box as wide as the screen.
+TEST(SelecaoRps, EchoesOnlyTheStartOfALongTypedText) {
+    const std::string digitos(300, '7');
+    std::string letras;
+    for (int i = 0; i < 40; ++i) letras += "ç";
+    struct Caso {
+        std::string digitado;
+        std::string eco;  // what the message quotes
+    } casos[] = {
+        {digitos, std::string(20, '7') + "…"},
+        {"12a" + digitos, "12a" + std::string(17, '7') + "…"},
+        {letras, letras.substr(0, 40) + "…"},  // 20 characters of two bytes
+        {"1234567890123456", "1234567890123456"},  // short texts stay whole
+        {"12a", "12a"},
+    };
+    for (const Caso& c : casos) {
+        std::string s;
+        const Status st = SelecaoRps(PorNumero(c.digitado), {}, &s);
+        ASSERT_TRUE(st.IsInvalidArgument()) << c.digitado;
+        EXPECT_NE(st.message().find("'" + c.eco + "'"), std::string::npos) << st.message();
+        EXPECT_LT(st.message().size(), 140u) << st.message();
+    }
+}
+
 TEST(SqlRelNotaServico, LeavesCancelledOutUnlessSinf019) {
     std::string comum, sinf019;
     ASSERT_TRUE(SqlRelNotaServico(PorNumero("4"), {}, "SINF001", &comum).ok());

@@ -457,6 +457,17 @@ TEST(ReportTextTest, LineBreaking) {
     const QStringList cut = BreakLines("PRESTADOR", bold, 15, true, 1.0);
     ASSERT_EQ(cut.size(), 2);
     EXPECT_EQ(cut.join(""), QString("PRESTADOR"));
+    // A caption wider than the room inside the padding but not wider than
+    // the box stays on one line; a little wider than the box, it wraps.
+    FontSpec caption;
+    caption.size_pt = 7;
+    caption.bold = true;
+    const QString recibo = QString::fromUtf8("(Recibo Provisório de Serviços)");
+    const double largura = TextWidthMm(recibo, caption);
+    EXPECT_EQ(BreakLines(recibo, caption, largura - 0.9, true, 1.0), QStringList{recibo});
+    EXPECT_EQ(BreakLines(recibo, caption, largura - 1.1, true, 1.0).size(), 2);
+    EXPECT_EQ(BreakLines("Número do RPS\n" + recibo + "\n000341", caption, largura - 0.5, true, 1.0),
+              (QStringList{QString::fromUtf8("Número do RPS"), recibo, "000341"}));
     // Leading spaces stay; the space at a break goes.
     const QStringList words = BreakLines(" Duplicatas : 001/1 002/2 003/3", FontSpec{}, 25, true);
     ASSERT_GE(words.size(), 2);

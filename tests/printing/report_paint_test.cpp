@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -115,6 +117,49 @@ TEST(ReportPdfTest, TextIsRealAndWhereTheLayoutPutsIt) {
     EXPECT_FALSE(Find(words, "DOIS", 0));
 }
 
+// A line kept whole because it fits its box, though not the room inside the
+// padding, is drawn inside the box whatever its alignment.
+TEST(ReportPdfTest, ALineWiderThanThePaddingAllowsStaysInItsBox) {
+    FontSpec fonte;
+    fonte.size_pt = 7;
+    fonte.bold = true;
+    const QString texto = QString::fromUtf8("(Recibo Provisório de Serviços)");
+    const double w = TextWidthMm(texto, fonte) + 0.4;  // less than the 1 mm of padding
+    PageDef page;
+    page.page_header = MakeBand(40, {});
+    const HAlign alinhamentos[] = {HAlign::kLeft, HAlign::kCenter, HAlign::kRight};
+    for (int i = 0; i < 3; ++i) {
+        Box b = TextBox(20, 10 * i, w, 4, texto);
+        b.font = fonte;
+        b.halign = alinhamentos[i];
+        page.page_header->boxes.push_back(b);
+    }
+    MemoryDataSource data({"X"});
+    data.AddRow({ReportValue::Text("x")});
+    Document doc;
+    ASSERT_TRUE(ReportEngine::Build(ReportLayout{{page}}, &data, ReportValues{}, QDate(2026, 1, 2), &doc).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("largo.pdf");
+    ASSERT_TRUE(ExportPdf(doc, pdf).ok());
+    std::vector<Word> words;
+    if (!ReadWords(pdf, &words)) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (int i = 0; i < 3; ++i) {
+        const double topo = 10 + 10 * i;
+        const Word* primeira = nullptr;
+        const Word* ultima = nullptr;
+        for (const Word& x : words) {
+            if (std::abs(x.rect_mm.top() - topo) > 2) continue;
+            if (x.text == "(Recibo") primeira = &x;
+            if (x.text == QString::fromUtf8("Serviços)")) ultima = &x;
+        }
+        ASSERT_TRUE(primeira && ultima) << i;
+        // One line, between the box's edges (10 + 20 .. 10 + 20 + w).
+        EXPECT_NEAR(primeira->rect_mm.top(), ultima->rect_mm.top(), 0.1) << i;
+        EXPECT_GE(primeira->rect_mm.left(), 30 - 0.05) << i;
+        EXPECT_LE(ultima->rect_mm.right(), 30 + w + 0.05) << i;
+    }
+}
+
 TEST(ReportPdfTest, UnwritablePathIsAnError) {
     QTemporaryDir dir;
     const Document doc = SampleDocument();
@@ -187,6 +232,19 @@ TEST(ReportPreviewTest, ShowsEveryPageAndZoomsWithinBounds) {
     const QImage shot = pages()[0]->grab().toImage();
     const double dpmm = pages()[0]->logicalDpiX() / 25.4;
     EXPECT_EQ(shot.pixelColor(qRound(105 * dpmm), qRound(32.5 * dpmm)), QColor(166, 202, 240));
+}
+
+// The print dialog the preview opens speaks Portuguese whatever LANG says
+// (the test runs under C.UTF-8 and pt_BR.UTF-8; the entry installs the
+// language as the program does).
+TEST(ReportPreviewTest, PrintDialogSpeaksPortuguese) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialogo(&printer);
+    EXPECT_EQ(dialogo.windowTitle(), "Imprimir");
+    QStringList textos;
+    for (QAbstractButton* b : dialogo.findChildren<QAbstractButton*>()) textos << b->text().remove('&');
+    EXPECT_TRUE(textos.contains("Cancelar")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains("Imprimir")) << textos.join('|').toStdString();
 }
 
 }  // namespace

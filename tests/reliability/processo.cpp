@@ -14,7 +14,8 @@ namespace zv::test {
 
 std::string CaminhoEstresse() { return ZV_ESTRESSE; }
 
-Processo::Processo(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+Processo::Processo(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& programa) {
     int out[2], in[2];
     if (pipe(out) != 0) return;
     if (pipe(in) != 0) {
@@ -22,7 +23,7 @@ Processo::Processo(const std::vector<std::string>& args, const std::vector<std::
         close(out[1]);
         return;
     }
-    std::string caminho = CaminhoEstresse();
+    std::string caminho = programa.empty() ? CaminhoEstresse() : programa;
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], 1);

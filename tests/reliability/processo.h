@@ -16,8 +16,10 @@ std::string CaminhoEstresse();
 class Processo {
 public:
     // Starts the worker with `args`; `env` adds NAME=value pairs to the
-    // environment. stdin is a pipe kept open until FechaEntrada().
-    Processo(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+    // environment; `programa` is another worker's path (empty: the usual
+    // one). stdin is a pipe kept open until FechaEntrada().
+    Processo(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+             const std::string& programa = "");
     // Kills the worker if it still runs and reaps it.
     ~Processo();
     Processo(const Processo&) = delete;

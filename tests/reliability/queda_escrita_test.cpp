@@ -2,8 +2,9 @@
 // key moves, round after round on the same MOVIM. After each kill: the
 // table opens; every change whose post had returned is there, intact; the
 // fixture's own records are untouched; the header's count covers whole
-// records and at most one uncounted record follows; the index verifier
-// passes, or reports the damage and "reindexar" repairs it.
+// records and at most one uncounted record follows, which the verifier
+// reports; the verifier passes, or reports the damage and "reindexar"
+// repairs it (dropping an uncounted record).
 //
 // ZAVEROVOD_QUEDAS sets the number of kills (default 25; the full run is
 // 100), ZAVEROVOD_QUEDAS_SEMENTE the random seed (printed at the start),
@@ -217,11 +218,18 @@ TEST(WriterKilledMidWriteTest, EveryReturnedPostSurvivesAndIndexesVerifyOrAreRep
         const uint32_t em_curso = !pendente ? 0 : pendente->op == "inc" ? total : pendente->recno;
         int arvores = 0;
         s = DiferencasSoNoRegistro(dir.str(), em_curso, &arvores);
-        if (reparo_a_cada == 1) ASSERT_TRUE(s.ok()) << s.message();
+        if (reparo_a_cada == 1) {
+            ASSERT_TRUE(s.ok()) << s.message();
+        }
         arvores_danificadas += arvores;
 
         std::ostringstream relatorio;
         s = VerifyIndexes(dir.str(), "MOVIM", relatorio);
+        // A record left past the count by this round's kill is damage for
+        // engines that count by the file's size.
+        if (sobra > 1) {
+            ASSERT_FALSE(s.ok()) << relatorio.str();
+        }
         if (!s.ok()) {
             ++reparos;
             std::cout << "rodada " << rodada << ": " << relatorio.str();

@@ -22,6 +22,32 @@ protected:
             return Status::OK();
         });
     }
+    // Moves RPS 1 and its records (lines, movements and receivables of
+    // TIPO_REG 16, collections 000001x) to number 16, all but those of
+    // table `fica`, so that number 1 is free ("") or held only there.
+    void LiberaNumero1(const std::string& fica) {
+        const struct {
+            const char* tabela;
+            const char* filtro;
+        } donos[] = {{"SINFSERV", "NO_REG=1"},
+                     {"SISERNSV", "NO_REG=1"},
+                     {"MOVIM", "NO_REG=1 .AND. TIPO_REG=16"},
+                     {"SIRBMOV", "NO_REG=1 .AND. TIPO_REG=16"}};
+        for (const auto& d : donos) {
+            if (fica == d.tabela) continue;
+            for (const Registro& r : Le(d.tabela, d.filtro, {}))
+                Altera(d.tabela, std::stoul(r.at("recno")), {{"NO_REG", "16"}});
+        }
+        if (fica != "COBRANCA")
+            for (const Registro& r : Le("COBRANCA", "LEFT(NUM_DUP,6)=='000001'", {"NUM_DUP"}))
+                Altera("COBRANCA", std::stoul(r.at("recno")), {{"NUM_DUP", "000016" + r.at("NUM_DUP").substr(6)}});
+    }
+    // Physical numbers of the live records of `tabela` under `filtro`.
+    std::vector<std::string> Registros(const std::string& tabela, const std::string& filtro) {
+        std::vector<std::string> out;
+        for (const Registro& r : Le(tabela, filtro, {})) out.push_back(r.at("recno"));
+        return out;
+    }
     int recargas_ = 0;
 };
 
@@ -144,7 +170,9 @@ TEST_F(CancelamentoTest, AlreadyCancelledOnlyTellsAndCallsTheTransmitterAgain) {
 }
 
 TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
-    std::filesystem::remove(dir_.path() / "MOVIM.dbf");
+    // SIRBMOV is the third table the cancellation writes (MOVIM is read
+    // before anything is written, so its loss would stop it untouched).
+    std::filesystem::remove(dir_.path() / "SIRBMOV.dbf");
     ui_.respostas = {true};
 
     EXPECT_EQ(DaLista("8"), CancelamentoRps::Resultado::kFalhou);
@@ -152,13 +180,13 @@ TEST_F(CancelamentoTest, FailureShowsTheGuardMessageAndSkipsTheRest) {
     ASSERT_EQ(ui_.falas.size(), 2u);
     EXPECT_EQ(ui_.falas[1].tipo, "mensagem");
     EXPECT_EQ(ui_.falas[1].texto.rfind("Não vou possível realizar a operação.\r", 0), 0u) << ui_.falas[1].texto;
-    EXPECT_NE(ui_.falas[1].texto.find("MOVIM"), std::string::npos) << ui_.falas[1].texto;
+    EXPECT_NE(ui_.falas[1].texto.find("SIRBMOV"), std::string::npos) << ui_.falas[1].texto;
     EXPECT_EQ(transmissor_.chamadas, std::vector<std::string>{"8"});  // asked before any record was touched
     EXPECT_EQ(estado_.cancelamentos, 0);
     EXPECT_EQ(recargas_, 0);
     EXPECT_EQ(NfCan(8), "");  // the header is marked last
     EXPECT_EQ(Conta("SISERNSV", "NO_REG=8"), 0u);  // what was written stays
-    VerificaIndices({"SINFSERV", "SISERNSV"});
+    VerificaIndices({"SINFSERV", "SISERNSV", "MOVIM"});
 }
 
 TEST_F(CancelamentoTest, RpsNoLongerInSinfservIsReportedNotCounted) {
@@ -180,6 +208,7 @@ TEST_F(CancelamentoTest, EmptyListRowIsIgnored) {
 TEST_F(CancelamentoTest, FourthCancellationOfFiveRenumbersTheFirstRps) {
     ctx_.total_registros_rps = 5;
     cancelamento_ = std::make_unique<CancelamentoRps>(ctx_, estoque_.get());
+    LiberaNumero1("");
     Altera("SINFSERV", 1, {{"NO_REG", "12"}});
     Inclui("COBRANCA", {{"NUM_DUP", "0000122"}, {"CODCLI_DUP", "100"}});
     Inclui("COBRANCA", {{"NUM_DUP", "NOSSO"}});  // not an RPS's: skipped
@@ -190,7 +219,7 @@ TEST_F(CancelamentoTest, FourthCancellationOfFiveRenumbersTheFirstRps) {
                                              {"TIPOMOV", "0101"}, {"CODITM_MOV", "   10"}});
     const uint32_t rb16 = Inclui("SIRBMOV", {{"NO_REG", "12"}, {"TIPO_REG", "16"}, {"NUMERO_DOC", "000352/2"}});
     const uint32_t rb10 = Inclui("SIRBMOV", {{"NO_REG", "12"}, {"TIPO_REG", "10"}, {"NUMERO_DOC", "001512/1"}});
-    const auto movimentos_rps1 = Le("MOVIM", "NO_REG=1 .AND. TIPO_REG=16", {"CODIGO_MOV", "NF"});
+    const auto movimentos_rps16 = Le("MOVIM", "NO_REG=16 .AND. TIPO_REG=16", {"CODIGO_MOV", "NF"});
 
     for (const char* rps : {"5", "8", "11"}) {
         ui_.respostas = {true};
@@ -211,7 +240,7 @@ TEST_F(CancelamentoTest, FourthCancellationOfFiveRenumbersTheFirstRps) {
             out.push_back(r.at("NUM_DUP"));
         return out;
     };
-    EXPECT_EQ(num_dup("000001"), (std::vector<std::string>{"000001A", "0000012"}));
+    EXPECT_EQ(num_dup("000001"), (std::vector<std::string>{"0000012"}));
     EXPECT_TRUE(num_dup("000012").empty());
     EXPECT_EQ(Conta("COBRANCA", "NUM_DUP='NOSSO'"), 1u);
 
@@ -224,11 +253,104 @@ TEST_F(CancelamentoTest, FourthCancellationOfFiveRenumbersTheFirstRps) {
     EXPECT_EQ(no_reg_de("MOVIM", mov101), "12");  // only type 0098 moves
     EXPECT_EQ(no_reg_de("SIRBMOV", rb16), "1");
     EXPECT_EQ(no_reg_de("SIRBMOV", rb10), "12");  // only type 16 moves
-    // The renumbering post rewrote no movements: RPS 1's are as they were.
-    auto agora = Le("MOVIM", "NO_REG=1 .AND. TIPO_REG=16 .AND. TIPOMOV<>'0098'", {"CODIGO_MOV", "NF"});
-    EXPECT_EQ(agora, movimentos_rps1);
+    // The renumbering post rewrote no movements: other RPS' are as they were.
+    EXPECT_EQ(Le("MOVIM", "NO_REG=16 .AND. TIPO_REG=16", {"CODIGO_MOV", "NF"}), movimentos_rps16);
     VerificaTudo();
 }
+
+// The renumbering after the cancellation that makes the count (two RPS at
+// start-up: the first) gives the first SINFSERV record, RPS 3, number 1 only
+// when number 1 is free: no other SINFSERV record holds it, and no line,
+// movement, receivable or collection of number 1 is there to be merged
+// with RPS 3's. Otherwise nothing is renumbered, the operator is told why,
+// and the cancellation stays done.
+struct CasoRenumeracao {
+    const char* nome;
+    const char* tiponf;
+    const char* cancela;  // the RPS cancelled from the list
+    const char* fica;     // where number 1 keeps records ("" : free; "CANCELADA": a cancelled RPS 1)
+    const char* recusa;   // the message; nullptr when RPS 3 becomes number 1
+};
+
+void PrintTo(const CasoRenumeracao& c, std::ostream* os) { *os << c.nome; }
+
+class Renumeracao : public CancelamentoTest, public ::testing::WithParamInterface<CasoRenumeracao> {};
+
+TEST_P(Renumeracao, NeverGivesNorMergesANumberThatIsHeld) {
+    const CasoRenumeracao& c = GetParam();
+    DefineTipoNF(c.tiponf);
+    const std::string fica = c.fica;
+    LiberaNumero1(fica == "CANCELADA" ? "SINFSERV" : fica);
+    if (fica == "CANCELADA") Altera("SINFSERV", 2, {{"NF_CAN", "S"}});
+    ctx_.total_registros_rps = 2;
+    cancelamento_ = std::make_unique<CancelamentoRps>(ctx_, estoque_.get());
+    ASSERT_EQ(Le("SINFSERV", "", {"NO_REG"})[0].at("NO_REG"), "3");
+    const bool linhas_ficam = std::string(c.tiponf) == "SINF019" || std::string(c.cancela) != "3";
+    const auto linhas_de_3 = Registros("SISERNSV", "NO_REG=3");
+    const struct {
+        const char* tabela;
+        const char* filtro;
+    } do_numero1[] = {{"SINFSERV", "NO_REG=1"},
+                      {"SISERNSV", "NO_REG=1"},
+                      {"MOVIM", "NO_REG=1 .AND. TIPO_REG=16"},
+                      {"SIRBMOV", "NO_REG=1 .AND. TIPO_REG=16"},
+                      {"COBRANCA", "LEFT(NUM_DUP,6)=='000001'"}};
+    std::vector<std::vector<std::string>> antes;
+    for (const auto& d : do_numero1) antes.push_back(Registros(d.tabela, d.filtro));
+
+    ui_.respostas = {true};
+    EXPECT_EQ(DaLista(c.cancela), CancelamentoRps::Resultado::kCancelada);
+    // The cancelled RPS, under the number it has now.
+    const bool renumerada = c.recusa == nullptr && std::string(c.cancela) == "3";
+    EXPECT_EQ(NfCan(renumerada ? 1 : std::stoi(c.cancela)), "S");
+    EXPECT_EQ(estado_.cancelamentos, 1);
+    EXPECT_EQ(recargas_, 1);
+
+    if (c.recusa == nullptr) {
+        EXPECT_EQ(ui_.Textos(), (std::vector<std::string>{
+                                    "Estes registro será apagado do sistema.\r\n      Deseja realizar esta operação ?",
+                                    "RPS cancelada com sucesso!"}));
+        EXPECT_EQ(Le("SINFSERV", "", {"NO_REG"})[0].at("NO_REG"), "1");
+        EXPECT_EQ(Conta("SINFSERV", "NO_REG=1"), 1u);
+        EXPECT_EQ(Conta("SINFSERV", "NO_REG=3"), 0u);
+        EXPECT_EQ(Registros("SISERNSV", "NO_REG=1"), linhas_ficam ? linhas_de_3 : std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(ui_.falas.size(), 3u);
+        EXPECT_EQ(ui_.falas[1].tipo, "mensagem");
+        EXPECT_EQ(ui_.falas[1].titulo, "ZAVerovod Informa !");
+        EXPECT_EQ(ui_.falas[1].texto, c.recusa);
+        EXPECT_EQ(ui_.falas[1].icone, IconeMensagem::kAviso);
+        EXPECT_EQ(ui_.falas[2].texto, "RPS cancelada com sucesso!");
+        // Nothing renumbered: RPS 3 and number 1 keep their records.
+        EXPECT_EQ(Le("SINFSERV", "", {"NO_REG"})[0].at("NO_REG"), "3");
+        for (size_t i = 0; i < std::size(do_numero1); ++i)
+            EXPECT_EQ(Registros(do_numero1[i].tabela, do_numero1[i].filtro), antes[i]) << do_numero1[i].tabela;
+        EXPECT_EQ(Registros("SISERNSV", "NO_REG=3"), linhas_ficam ? linhas_de_3 : std::vector<std::string>{});
+    }
+    VerificaTudo();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Renumeracao,
+    ::testing::Values(
+        CasoRenumeracao{"NumeroLivre", "SINF001", "8", "", nullptr},
+        CasoRenumeracao{"NumeroLivrePrimeiraCancelada", "SINF019", "3", "", nullptr},
+        CasoRenumeracao{"OutraRpsTemONumero", "SINF001", "8", "SINFSERV",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já é de outra RPS em SINFSERV."},
+        CasoRenumeracao{"PrimeiraCanceladaEOutraTemONumero", "SINF019", "3", "SINFSERV",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já é de outra RPS em SINFSERV."},
+        CasoRenumeracao{"RpsCanceladaTemONumero", "SINF001", "8", "CANCELADA",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já é de outra RPS em SINFSERV."},
+        CasoRenumeracao{"ServicosDoNumero1", "SINF001", "8", "SISERNSV",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já tem serviços em SISERNSV."},
+        CasoRenumeracao{"MovimentosDoNumero1", "SINF001", "8", "MOVIM",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já tem movimentos de estoque em "
+                        "MOVIM."},
+        CasoRenumeracao{"RecebiveisDoNumero1", "SINF001", "8", "SIRBMOV",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já tem contas a receber em SIRBMOV."},
+        CasoRenumeracao{"CobrancasDoNumero1", "SINF019", "8", "COBRANCA",
+                        "A RPS 3 não foi renumerada para 1, porque o número 1 já tem cobranças em COBRANCA."}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
 }  // namespace zv::test

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 
 #include "data/table/table.h"
 #include "tests/testutil.h"
@@ -45,6 +49,84 @@ TEST(DbfToolTest, ApplyBatchWritesThroughTheTable) {
     std::string v;
     ASSERT_TRUE(t->GetText("NF_CAN", &v).ok());
     EXPECT_EQ(v, "S");
+}
+
+// A log device that receives text only when the stream is flushed, and
+// keeps, at each flush, what it has received and the table's file as it
+// then lies on disk.
+class LogEntregue : public std::streambuf {
+public:
+    explicit LogEntregue(std::filesystem::path tabela) : tabela_(std::move(tabela)) {}
+
+    struct Entrega {
+        std::string texto;    // everything delivered so far
+        std::string arquivo;  // the table's bytes at that moment
+    };
+    const std::vector<Entrega>& entregas() const { return entregas_; }
+
+protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof()) pendente_.push_back(static_cast<char>(c));
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        pendente_.append(s, static_cast<size_t>(n));
+        return n;
+    }
+    int sync() override {
+        if (pendente_.empty()) return 0;
+        entregue_ += pendente_;
+        pendente_.clear();
+        entregas_.push_back({entregue_, test::ReadFile(tabela_)});
+        return 0;
+    }
+
+private:
+    std::filesystem::path tabela_;
+    std::string pendente_, entregue_;
+    std::vector<Entrega> entregas_;
+};
+
+// Killed after 297 changes, the log must not stop at 280: each change's line
+// leaves the program once the change has landed, before the next one starts.
+TEST(DbfToolTest, ApplyBatchFlushesEachLineAsItsChangeLands) {
+    test::TempDir dir;
+    dir.CopyFixture("SINFSERV.dbf");
+    const std::filesystem::path dbf = dir.path() / "SINFSERV.dbf";
+    test::WriteFile(dir.path() / "lote.tsv",
+                    "append\tSINFSERV\t\tNO_REG=16\n"
+                    "append\tSINFSERV\t\tNO_REG=17\n"
+                    "append\tSINFSERV\t\tNO_REG=18\n"
+                    "set\tSINFSERV\t1\tMOT_CAN=TESTE\n"
+                    "delete\tSINFSERV\t2\n");
+    const std::string antes = test::ReadFile(dbf);
+    auto u32 = [](const std::string& b, size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    };
+    auto u16 = [](const std::string& b, size_t at) { return size_t(uint8_t(b[at])) | size_t(uint8_t(b[at + 1])) << 8; };
+    const uint32_t count = u32(antes, 4);
+    const size_t flag2 = u16(antes, 8) + u16(antes, 10);  // deletion flag of record 2
+
+    LogEntregue device(dbf);
+    std::ostream log(&device);
+    Status s = ApplyBatch(dir.str(), (dir.path() / "lote.tsv").string(), log);
+    ASSERT_TRUE(s.ok()) << s.message();
+
+    const auto& e = device.entregas();
+    ASSERT_EQ(e.size(), 5u) << "one delivery per change";
+    for (size_t k = 0; k < e.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        // Exactly the lines of the changes made so far...
+        EXPECT_EQ(std::count(e[k].texto.begin(), e[k].texto.end(), '\n'), long(k + 1)) << e[k].texto;
+        // ... with their change on disk and the next one not yet begun.
+        EXPECT_EQ(u32(e[k].arquivo, 4), count + std::min<uint32_t>(uint32_t(k + 1), 3));
+        EXPECT_EQ(e[k].arquivo[flag2], k == 4 ? '*' : ' ');
+    }
+    EXPECT_NE(e[2].texto.find("incluído SINFSERV registro " + std::to_string(count + 3)), std::string::npos);
+    EXPECT_NE(e[3].arquivo, e[2].arquivo) << "the set had landed when its line left";
+    EXPECT_NE(e[3].texto.find("alterado SINFSERV registro 1"), std::string::npos);
+    EXPECT_NE(e[4].texto.find("excluído SINFSERV registro 2"), std::string::npos);
 }
 
 TEST(DbfToolTest, ApplyBatchStopsAtTheFirstBadLine) {

@@ -125,9 +125,13 @@ Status VerifyIndexes(const std::string& folder, const std::string& table, std::o
     for (const std::string& name : tables) {
         std::unique_ptr<Table> t;
         Status s = Table::Open(folder, name, IndexOptionsFor(folder, name), &t);
+        // Records past the header's count: our reads ignore them, engines
+        // that count by the file's size do not.
+        Status end = s.ok() ? t->dbf()->CheckFileEnd() : Status::OK();
+        if (!end.ok()) out << name << ": ERRO: " << end.message() << '\n';
         if (s.ok() && t->indexes() != nullptr) s = t->indexes()->Verify(t->dbf());
+        if (!s.ok() || !end.ok()) ++damaged;
         if (!s.ok()) {
-            ++damaged;
             out << name << ": ERRO: " << s.message() << '\n';
         } else if (t->indexes() == nullptr) {
             out << name << ": sem índices\n";
@@ -274,7 +278,7 @@ Status ApplyOne(const std::string& folder, std::map<std::string, std::unique_ptr
             t->Cancel();
             return s;
         }
-        log << "incluído " << table << " registro " << t->RecNo() << '\n';
+        log << "incluído " << table << " registro " << t->RecNo() << '\n' << std::flush;
         return Status::OK();
     }
     uint32_t recno = 0;
@@ -288,12 +292,12 @@ Status ApplyOne(const std::string& folder, std::map<std::string, std::unique_ptr
             t->Cancel();
             return s;
         }
-        log << "alterado " << table << " registro " << recno << '\n';
+        log << "alterado " << table << " registro " << recno << '\n' << std::flush;
         return Status::OK();
     }
     if (op == "delete") {
         ZV_RETURN_IF_ERROR(t->Delete());
-        log << "excluído " << table << " registro " << recno << '\n';
+        log << "excluído " << table << " registro " << recno << '\n' << std::flush;
         return Status::OK();
     }
     return Status::InvalidArgument("operação \"" + op + "\" desconhecida (use append, set ou delete)");

@@ -27,16 +27,25 @@ Status ListTable(const std::string& path, std::ostream& out);
 //   delete<TAB>TABLE<TAB>recno
 // Values are written as ListTable prints them. Stops at the first change
 // that fails, naming its line; changes before it stay written. `log`
-// receives one line per change applied.
+// receives one line per change applied, flushed as soon as the change has
+// landed and before the next one starts, so a log read while the batch
+// runs (or after it was killed) lists every change written but the last
+// at most.
 Status ApplyBatch(const std::string& folder, const std::string& batch_path, std::ostream& log);
 
-// "verificar": checks the indexes of `table` in `folder`, or of every table
-// of the folder when `table` is empty: each tag's tree, its keys in order,
-// every record's key present and equal to its expression, and the key
-// count. One line per table to `out`; Corruption when any is damaged.
+// "verificar": checks `table` in `folder`, or every table of the folder
+// when `table` is empty: that nothing but the end-of-file mark follows the
+// records the header counts (a record left there by a writer that died
+// before raising the count is seen by engines that count by the file's
+// size), that each of the suite's index files holds the tags of its
+// definition, and each tag's tree, its keys in order, every record's key
+// present and equal to its expression, and the key count. One line per table and
+// problem to `out`; Corruption when any is damaged.
 Status VerifyIndexes(const std::string& folder, const std::string& table, std::ostream& out);
 
-// "reindexar": rebuilds the indexes of `table` in `folder`.
+// "reindexar": repairs `table` in `folder`: drops records past the
+// header's count (see DbfFile::CutUncountedLocked), then rebuilds its
+// indexes (see ReindexTable).
 Status ReindexCommand(const std::string& folder, const std::string& table, std::ostream& out);
 
 // "rps": the live RPS of the company folder `folder` in physical order, one

@@ -97,6 +97,8 @@ void TableWriter::Day(int field, Date date) {
 
 void TableWriter::MarkDeleted() { current_[0] = kDbfDeletedFlag; }
 
+void TableWriter::Raw(const char* record) { std::memcpy(current_, record, record_length_); }
+
 bool TableWriter::SwapWithPrevious() {
     if (pending_ < 2) return false;
     char* prev = current_ - record_length_;

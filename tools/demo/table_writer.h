@@ -54,6 +54,10 @@ public:
     void Number(int field, int64_t value, int decimals);
     void Day(int field, Date date);  // eight blanks for the empty date
     void MarkDeleted();
+    // The whole record as read from another table of the same layout
+    // (deletion flag included): record_length() bytes.
+    void Raw(const char* record);
+    uint32_t record_length() const { return record_length_; }
 
     // Exchanges the current record with the one before it when both are
     // still in the batch (so rows can lie slightly out of order, as in a

@@ -35,6 +35,9 @@
 //       value NO_REG + j + 0.5 and no discount, and confirms:
 //       "ajustada NO_REG LINHAS" or "falhou NO_REG: text"
 //
+// zaverovod-estresse-parada is this worker with its appends stopped between
+// the record and the raised count until it is killed (parada_escrita.cpp).
+//
 // The structure of MOVIM's worker records is in movimento_estresse.h.
 // Exit status: 0 done, 1 a change failed (message on stderr), 2 bad
 // command line.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/dbf/field_codec.h"
 #include "data/util/date.h"
 
 namespace zv::estresse {
@@ -36,12 +37,10 @@ bool LeNoRegEstresse(double no_reg, char* marca, uint32_t* serial) {
 std::vector<std::pair<std::string, std::string>> CamposMovimento(char marca, uint32_t serial,
                                                                  uint32_t versao) {
     const uint32_t mistura = serial * 7919u + versao * 104729u;
-    char no_reg[16];
-    std::snprintf(no_reg, sizeof no_reg, "%.0f", NoRegEstresse(marca, serial));
     const Date dia = Date::FromJulian(Date::FromYmd(2026, 1, 1).julian() + static_cast<int32_t>(mistura % 700));
     return {
         {"CODIGO_MOV", std::string(1, marca) + Digitos(mistura % 100000, 5)},
-        {"NO_REG", no_reg},
+        {"NO_REG", FormatFixed(NoRegEstresse(marca, serial), 0)},
         {"NF", Digitos(mistura % 1000000, 6)},
         {"CODITM_MOV", AlinhadoDireita(std::to_string(mistura % 997), 5)},
         {"DATMOV", dia.ToBr()},

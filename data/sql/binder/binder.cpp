@@ -78,14 +78,20 @@ private:
         if (file.find('.') == std::string::npos) file += ".dbf";
         Status s = DbfFile::OpenReadOnly(out_->files.PathOf(file), &t.dbf);
         if (!s.ok()) {
-            if (s.IsNotFound() || s.IsIOError())
+            if (s.IsNotFound())
                 ThrowAt(ref.position, "tabela '" + ref.name + "' não encontrada na pasta " +
                                           out_->folder);
+            // The file is there but cannot be read (permissions, a folder in
+            // its place, ...): its own message names it and says why.
+            if (s.IsIOError()) ThrowAt(ref.position, "tabela '" + ref.name + "' não pode ser lida: " + s.message());
             ThrowSql(s);
         }
         out_->tables.push_back(std::move(t));
         if (out_->tables.size() > 64) ThrowAt(ref.position, "tabelas demais na instrução");
     }
+
+    // "SINFSERV (D:\SIS\FIRMA1\SINFSERV.dbf)".
+    static std::string TableAndFile(const BoundTable& t) { return t.name + " (" + t.dbf->path() + ")"; }
 
     void AddStar(const SelectItem& item) {
         bool any = false;
@@ -150,7 +156,8 @@ private:
             BoundTable& t = out_->tables[size_t(found)];
             int fi = t.dbf->FieldIndex(name);
             if (fi < 0)
-                ThrowAt(e.position, "coluna '" + e.table + "." + e.name + "' não encontrada");
+                ThrowAt(e.position, "coluna '" + e.table + "." + e.name + "' não encontrada em " +
+                                        TableAndFile(t));
             auto c = std::make_unique<ColumnExpr>(found, t.dbf->fields()[size_t(fi)], t.dbf.get());
             c->position = e.position;
             return c;
@@ -164,7 +171,13 @@ private:
                                         out_->tables[i].name);
             found = static_cast<int>(i);
         }
-        if (found < 0) ThrowAt(e.position, "coluna '" + e.name + "' não encontrada");
+        if (found < 0) {
+            // A field name damaged in a file's header shows here: the
+            // message names every file the column was looked for in.
+            std::string where;
+            for (const BoundTable& t : out_->tables) where += (where.empty() ? "" : ", ") + TableAndFile(t);
+            ThrowAt(e.position, "coluna '" + e.name + "' não encontrada em " + where);
+        }
         BoundTable& t = out_->tables[size_t(found)];
         auto c = std::make_unique<ColumnExpr>(
             found, t.dbf->fields()[size_t(t.dbf->FieldIndex(name))], t.dbf.get());

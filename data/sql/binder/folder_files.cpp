@@ -49,7 +49,7 @@ FolderFiles::FolderFiles(std::string folder) : folder_(std::move(folder)) {
     if (ec) return;
     for (const auto& entry : it) {
         std::string name = entry.path().filename().string();
-        names->emplace(Upper(name), entry.path().string());
+        names->emplace(Upper(name), name);
     }
     files_ = names;
     std::lock_guard<std::mutex> lock(listings_mu);
@@ -59,7 +59,7 @@ FolderFiles::FolderFiles(std::string folder) : folder_(std::move(folder)) {
 std::string FolderFiles::PathOf(std::string_view name) const {
     if (files_) {
         auto it = files_->find(Upper(name));
-        if (it != files_->end()) return it->second;
+        if (it != files_->end()) return JoinPath(folder_, it->second);
     }
     return JoinPath(folder_, name);
 }

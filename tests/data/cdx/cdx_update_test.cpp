@@ -202,6 +202,44 @@ TEST(CdxBuild, BulkBuildEqualsOneByOneInserts) {
     EXPECT_EQ(a, b);
 }
 
+// The bulk build sorts on the keys' first 8 bytes, then the rest, then the
+// record number: keys shorter, as long as and longer than 8 bytes, equal
+// first 8 bytes with the difference after them, bytes above 0x7F (which
+// order after ASCII), equal keys on several records, all given backwards.
+TEST(CdxBuild, BulkBuildOrdersByWholeKeyThenRecord) {
+    struct Case {
+        uint16_t key_length;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {1, {"b", "a", "\xE9", "a", " ", "\x01"}},
+        {3, {"ab", "abc", "a\xFF", "ab ", "abc", "\x80ab"}},
+        {8, {"AAAAAAAB", "AAAAAAAA", "\xC1AAAAAA", "AAAAAAAB", "AAAAAAA"}},
+        {9, {"AAAAAAAAB", "AAAAAAAAA", "AAAAAAAA\xE9", "AAAAAAAA", "AAAAAAAAB", "AAAAAAA\x80A"}},
+        {17, {"12345678ZZZZZZZZZ", "12345678AAAAAAAAZ", "12345678AAAAAAAA\x81",
+              "12345678AAAAAAAAZ", "12345678", "1234567\xE9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key length " + std::to_string(c.key_length));
+        ScratchFile f;
+        f.Create();
+        std::vector<CdxEntry> entries;
+        // Several records per key, record numbers descending as given.
+        uint32_t recno = static_cast<uint32_t>(c.keys.size() * 3);
+        for (int copy = 0; copy < 3; ++copy)
+            for (const std::string& k : c.keys) entries.push_back(CdxEntry{k, recno--});
+        ASSERT_TRUE(f.cdx->AddTag(NewTag("T", c.key_length), entries).ok());
+        auto tag = OpenTag(f.cdx.get(), "T", CdxKeyKind::kCharacter);
+        for (CdxEntry& e : entries) e.key.resize(c.key_length, ' ');
+        std::vector<CdxEntry> want = entries;
+        std::sort(want.begin(), want.end(), PairLess());
+        std::vector<CdxEntry> got;
+        ASSERT_TRUE(tag->Entries(&got).ok());
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(tag->Verify().ok());
+    }
+}
+
 TEST(CdxBuild, NewFileReadsBackWithTheFixtureConventions) {
     ScratchFile f;
     f.Create();

@@ -132,6 +132,11 @@ TEST_F(ExprTest, TextResults) {
         {"STR(VALOR,4,2)", " -13"},   // decimals give way before the number
         {"STR(123456,3)", "***"},
         {"STR(2.5)", "         3"},
+        {"STR(500000000,9)", "500000000"},
+        {"STR(999999999,9)", "999999999"},
+        {"STR(5000000,11,2)", " 5000000.00"},
+        {"STR(437942.1076,14,4)", "   437942.1076"},
+        {"STR(2.675,5,2)", " 2.68"},
         {"TIPOMOV+DTOS(DATMOV)", "009820260302"},
         {"UPPER(NOME)", "PNEU ARO    "},
         {"LOWER(NOME)", "pneu aro    "},

@@ -14,10 +14,29 @@ TEST(HelpersTest, StrZero) {
         {1234, 6, 0, "001234"}, {5, 5, 0, "00005"},       {3.5, 6, 2, "003.50"},
         {1234567, 6, 0, "1234567"}, {-5, 4, 0, "00-5"},  {0, 6, 0, "000000"},
         {7, 3, 0, "007"},       {4711, 6, 0, "004711"},  {12, 0, 0, "12"},
+        // Nine-digit record numbers come out as they are, not one higher.
+        {500000000, 9, 0, "500000000"}, {999999999, 10, 0, "0999999999"},
+        {999999999, 6, 0, "999999999"}, {5000000, 11, 2, "05000000.00"},
+        {2.675, 6, 2, "002.68"},        {2.5, 3, 0, "003"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrZero(c.numero, c.total, c.decimal), c.want)
             << c.numero << "," << c.total << "," << c.decimal;
+}
+
+TEST(HelpersTest, TrechoDigitado) {
+    std::string acentos;
+    for (int i = 0; i < 21; ++i) acentos += "ã";
+    struct Case {
+        std::string texto, want;
+    } cases[] = {
+        {"", ""},
+        {"12345678901234567890", "12345678901234567890"},   // 20: whole
+        {"123456789012345678901", "12345678901234567890…"},  // 21: cut
+        {std::string(300, '9'), std::string(20, '9') + "…"},
+        {acentos, acentos.substr(0, 40) + "…"},  // counts characters, never splits one
+    };
+    for (const Case& c : cases) EXPECT_EQ(TrechoDigitado(c.texto), c.want) << c.texto;
 }
 
 TEST(HelpersTest, Repete) {

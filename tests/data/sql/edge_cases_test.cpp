@@ -1,12 +1,17 @@
 // Result interface, declared columns and the planner's use of indexes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/platform/path.h"
 #include "data/sql/query.h"
 #include "data/sql/result/program_columns.h"
 #include "data/table/catalog.h"
@@ -319,6 +324,96 @@ TEST(QueryTest, FindsTablesAddedToTheFolder) {
     s = ExecuteSql(dir.str(), "SELECT * FROM VENDEDOR", {}, &rs);
     ASSERT_TRUE(s.ok()) << s.message();
     EXPECT_EQ(rs->RowCount(), 3u);
+}
+
+// A table file that is there but cannot be read is not "não encontrada":
+// the message names the table and its file and says why. Root reads files
+// whatever their permission bits, so the permission case runs only for
+// other users; the other cases fail for root as well.
+TEST(QueryTest, TableThatCannotBeReadSaysWhy) {
+    struct Caso {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+        const char* why;
+        bool needs_non_root;
+    };
+    const Caso cases[] = {
+        {"folder in the file's place",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+         },
+         "é uma pasta", false},
+        {"link to itself",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_symlink(f.filename(), f);
+         },
+         "ligações simbólicas em ciclo", false},
+        {"no read permission",
+         [](const std::filesystem::path& f) { std::filesystem::permissions(f, std::filesystem::perms::none); },
+         "permissão negada", true},
+    };
+    for (const Caso& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_non_root && geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": root reads files whatever their permissions\n";
+            continue;
+        }
+        test::TempDir dir;
+        dir.CopyAllFixtures();
+        c.damage(dir.path() / "SINFSERV.dbf");
+        std::unique_ptr<ResultSet> rs;
+        Status s = ExecuteSql(dir.str(), "SELECT NO_REG FROM SINFSERV", {}, &rs);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.message().find("não encontrada"), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find("tabela 'SINFSERV' não pode ser lida"), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find((dir.path() / "SINFSERV.dbf").string()), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find(c.why), std::string::npos) << s.message();
+        // The table component says the same.
+        std::unique_ptr<Table> t;
+        s = Table::Open(dir.str(), "SINFSERV", TableOptions(), &t);
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.message().find("SINFSERV.dbf"), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find(c.why), std::string::npos) << s.message();
+    }
+}
+
+// A field name damaged in a table's header: the statement that names the
+// field is refused with the column, the table and its file.
+TEST(QueryTest, MissingColumnNamesTheTableAndItsFile) {
+    test::TempDir dir;
+    dir.CopyAllFixtures();
+    std::string bytes = test::ReadFile(dir.path() / "SINFSERV.dbf");
+    size_t at = bytes.find(std::string("NO_REG\0", 7));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at, size_t(uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8));  // in the header
+    bytes[at + 1] = 'X';  // NO_REG -> NX_REG
+    test::WriteFile(dir.path() / "SINFSERV.dbf", bytes);
+
+    const std::string file = JoinPath(dir.str(), "SINFSERV.dbf");
+    const struct {
+        const char* sql;
+        const char* column;
+        std::vector<std::string> tables;
+    } cases[] = {
+        {"SELECT NO_REG FROM SINFSERV", "coluna 'NO_REG' não encontrada em ", {"SINFSERV (" + file + ")"}},
+        {"SELECT SER.NO_REG FROM SINFSERV SER", "coluna 'SER.NO_REG' não encontrada em ",
+         {"SINFSERV (" + file + ")"}},
+        {"SELECT S.CODIGO_NF FROM SINFSERV S JOIN SISERNSV N ON N.NO_REG = S.NO_REG",
+         "coluna 'S.NO_REG' não encontrada em ", {"SINFSERV (" + file + ")"}},
+        {"SELECT CODIGO_NF FROM SINFSERV S JOIN DADOSSIS D ON D.CIDADE = S.OBS WHERE NO_REG = 1",
+         "coluna 'NO_REG' não encontrada em ",
+         {"SINFSERV (" + file + ")", "DADOSSIS (" + JoinPath(dir.str(), "DADOSSIS.dbf") + ")"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        std::unique_ptr<ResultSet> rs;
+        Status s = ExecuteSql(dir.str(), c.sql, {}, &rs);
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.message().find(c.column), std::string::npos) << s.message();
+        for (const std::string& t : c.tables) EXPECT_NE(s.message().find(t), std::string::npos) << s.message();
+    }
 }
 
 // A movement appended through the table component is found at once by a

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <sstream>
 
 #include "data/cdx/cdx_cursor.h"
 #include "data/table/catalog.h"
 #include "data/table/index_key.h"
 #include "data/table/table.h"
 #include "tests/testutil.h"
+#include "tools/dbf/commands.h"
+#include "tools/dbf/sql_command.h"
 
 namespace zv {
 namespace {
@@ -115,6 +118,94 @@ TEST_F(TableIndexWriteTest, AnAppendedMovementIsFoundByAllFiveIndexes) {
     // A fresh open (as another program would) sees the same.
     auto again = OpenWithIndexes(dir_.str(), "MOVIM");
     ExpectVerified(again.get());
+}
+
+// Nine-digit record numbers are stored and keyed as written: the numeric
+// tag SICODNSV (NO_REG) finds each under its own number, not one higher.
+TEST_F(TableIndexWriteTest, NineDigitNumbersAreStoredAndKeyedAsWritten) {
+    auto t = OpenWithIndexes(dir_.str(), "SINFSERV");
+    const struct {
+        uint32_t recno;
+        double no_reg;
+        const char* texto;
+    } casos[] = {{1, 500000000, "500000000"}, {2, 999999999, "999999999"}, {3, 500000001, "500000001"}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(t->Go(c.recno).ok());
+        ASSERT_TRUE(t->Edit().ok());
+        ASSERT_TRUE(t->SetNumber("NO_REG", c.no_reg).ok());
+        ASSERT_TRUE(t->Post().ok());
+    }
+    auto again = OpenWithIndexes(dir_.str(), "SINFSERV");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_TRUE(again->Go(c.recno).ok());
+        std::string texto;
+        ASSERT_TRUE(again->GetText("NO_REG", &texto).ok());
+        EXPECT_EQ(texto, c.texto);
+        for (auto& tag : again->indexes()->tags()) {
+            if (tag.info.name != "SICODNSV") continue;
+            CdxCursor cur(tag.tag.get());
+            bool found = false;
+            ASSERT_TRUE(cur.Seek(EncodeNumberKey(c.no_reg), &found).ok());
+            ASSERT_TRUE(found);
+            EXPECT_EQ(cur.recno(), c.recno);
+        }
+    }
+    ExpectVerified(again.get());
+}
+
+// Large amounts, quantities and unit costs are stored as written (not one
+// unit higher in their last decimal), and the table component, SQL result
+// text and the tool's listing read the same text back.
+TEST_F(TableIndexWriteTest, LargeValuesAreStoredAndReadBackAsWritten) {
+    const struct {
+        const char* tabela;
+        uint32_t recno;
+        const char* campo;
+        double valor;
+        const char* texto;  // as read back; for a refusal, its message
+        bool recusado;
+    } casos[] = {
+        {"SINFSERV", 1, "VRTOTAL_NF", 5000000, "5000000.00", false},
+        {"SINFSERV", 1, "VRTOTAL_NF", 99999999.99, "99999999.99", false},
+        {"SINFSERV", 1, "VRTOTAL_NF", 2.675, "2.68", false},
+        {"SINFSERV", 1, "VRTOTAL_NF", 123456789.10, "O valor 123456789.10 não cabe no campo VRTOTAL_NF (11,2)", true},
+        {"MOVIM", 5891, "CUSTUNIT", 437942.1076, "437942.1076", false},
+        {"MOVIM", 5891, "QTDE", 561282.7790, "561282.7790", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
+        auto t = OpenWithIndexes(dir_.str(), c.tabela);
+        ASSERT_TRUE(t->Go(c.recno).ok());
+        std::string antes;
+        ASSERT_TRUE(t->GetText(c.campo, &antes).ok());
+        ASSERT_TRUE(t->Edit().ok());
+        Status s = t->SetNumber(c.campo, c.valor);
+        if (c.recusado) {
+            EXPECT_EQ(s.message(), c.texto);
+            t->Cancel();
+        } else {
+            ASSERT_TRUE(s.ok()) << s.message();
+            ASSERT_TRUE(t->Post().ok());
+        }
+        const std::string esperado = c.recusado ? antes : c.texto;
+        auto again = OpenWithIndexes(dir_.str(), c.tabela);
+        ASSERT_TRUE(again->Go(c.recno).ok());
+        std::string lido;
+        ASSERT_TRUE(again->GetText(c.campo, &lido).ok());
+        EXPECT_EQ(lido, esperado);
+        std::ostringstream listagem;
+        ASSERT_TRUE(ListTable((dir_.path() / (std::string(c.tabela) + ".dbf")).string(), listagem).ok());
+        EXPECT_NE(listagem.str().find("\n" + std::to_string(c.recno) + "\t"), std::string::npos);
+        const std::string linha = listagem.str().substr(listagem.str().find("\n" + std::to_string(c.recno) + "\t"));
+        EXPECT_NE(linha.substr(0, linha.find('\n', 1)).find("\t" + esperado + "\t"), std::string::npos);
+        if (std::string(c.tabela) == "SINFSERV") {
+            std::ostringstream sql;
+            ASSERT_TRUE(RunSqlCommand(dir_.str(), "SELECT VRTOTAL_NF FROM SINFSERV WHERE NO_REG=3", sql).ok());
+            EXPECT_EQ(sql.str(), "VRTOTAL_NF\n" + esperado + "\n");
+        }
+        ExpectVerified(again.get());
+    }
 }
 
 TEST_F(TableIndexWriteTest, KeyEditsMoveKeysAndForClausesDecideMembership) {

@@ -51,6 +51,29 @@ TEST(TableTest, NavigationSkipsDeletedRecordsWhichStillCount) {
     }
     std::vector<double> rev(want.rbegin(), want.rend());
     EXPECT_EQ(back, rev);
+
+    // A jump to one record reads that record alone; the moves from there
+    // still reach its visible neighbours on both sides.
+    const std::vector<uint32_t> visible = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15};
+    for (size_t i = 0; i < visible.size(); ++i) {
+        const uint32_t r = visible[i];
+        SCOPED_TRACE("record " + std::to_string(r));
+        ASSERT_TRUE(t->Go(r).ok());
+        double v;
+        ASSERT_TRUE(t->GetNumber("NO_REG", &v).ok());
+        EXPECT_EQ(v, want[i]);
+        ASSERT_TRUE(t->Next().ok());
+        EXPECT_EQ(t->RecNo(), i + 1 < visible.size() ? visible[i + 1] : 0u);
+        EXPECT_EQ(t->Eof(), i + 1 == visible.size());
+        ASSERT_TRUE(t->Go(r).ok());
+        ASSERT_TRUE(t->Prior().ok());
+        EXPECT_EQ(t->RecNo(), i > 0 ? visible[i - 1] : 0u);
+        if (i > 0) {
+            ASSERT_TRUE(t->GetNumber("NO_REG", &v).ok());
+            EXPECT_EQ(v, want[i - 1]);
+        }
+    }
+    EXPECT_TRUE(t->Go(12).IsNotFound());
 }
 
 TEST(TableTest, FilterExpressionsAsTheProgramWritesThem) {

@@ -199,6 +199,31 @@ TEST_F(PesquisaNaTela, FilterThatLeavesNoRowConfirmsNothing) {
               std::optional<QString>(""));
 }
 
+// Long text typed in a filter cell scrolls inside the cell: the dialog, the
+// filter box under the grid and the buttons keep their places.
+TEST_F(PesquisaNaTela, LongFilterTextKeepsTheDialogSize) {
+    QuandoAberto([](TfrmPesquisaGeral* d) {
+        const QSize antes = d->size();
+        QLineEdit* nome = d->gridPesquisa->cabecalho()->EditorFiltro(2);
+        ASSERT_EQ(Foco(), nome);
+        const int largura_celula = nome->width();
+        for (int n : {90, 300}) {
+            SCOPED_TRACE(n);
+            nome->clear();
+            QTest::keyClicks(nome, QString(n, QLatin1Char('x')));
+            QApplication::processEvents();
+            EXPECT_EQ(nome->text().size(), n);  // whole, scrolled inside the cell
+            EXPECT_EQ(nome->width(), largura_celula);
+            EXPECT_EQ(d->size(), antes);
+            EXPECT_LE(d->minimumSizeHint().width(), antes.width());
+            EXPECT_TRUE(d->rect().contains(d->eBitBtn21->geometry().translated(
+                d->eBitBtn21->parentWidget()->mapTo(d, QPoint(0, 0)))));
+        }
+    });
+    sql::Query q(pasta_);
+    EXPECT_EQ(PesquisaCliente(false, &q), std::optional<QString>(""));
+}
+
 TEST_F(PesquisaNaTela, GridModeReadsTheResultListAndKeepsTheRow) {
     auto* d = new TfrmPesquisaGeral;
     sql::Query q(pasta_);

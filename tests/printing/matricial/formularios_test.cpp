@@ -98,7 +98,9 @@ void Confere(const Formulario& f, const Esperado& e, const char* nome) {
     esperado.replace(desloc, t.size(), t);
     EXPECT_EQ(celulas, esperado) << nome << " at " << e.linha << "/" << e.coluna;
     // Nothing spills into the cells just left of the box.
-    if (e.coluna > 0) EXPECT_EQ(Celulas(f, e.linha, e.coluna - 1, 1), QString(" ")) << nome;
+    if (e.coluna > 0) {
+        EXPECT_EQ(Celulas(f, e.linha, e.coluna - 1, 1), QString(" ")) << nome;
+    }
 }
 
 TEST_F(Fixture, ModelTwoFieldByField) {
@@ -500,14 +502,19 @@ TEST_F(Fixture, PrinterBytes) {
     Abre("9");
     for (int modelo = 2; modelo <= 6; ++modelo) {
         auto f = Forms(modelo);
-        const QByteArray prn = BytesImpressora(modelo, f);
-        const QByteArray seq = SequenciaInicial(modelo);
-        ASSERT_FALSE(seq.isEmpty());
+        const QByteArray prn = BytesImpressora(modelo, f, TabelaCaracteres::kPc850);
+        // The model's start sequence, then PC850 assigned to table 1 and
+        // selected, codes 80-9F printable.
+        const QByteArray seq = SequenciaInicial(modelo) +
+                               QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01\x1B" "6", 13);
+        ASSERT_FALSE(SequenciaInicial(modelo).isEmpty());
         EXPECT_TRUE(prn.startsWith(seq)) << modelo;
         EXPECT_EQ(prn.count('\f'), static_cast<qsizetype>(f.size())) << modelo;
         EXPECT_TRUE(prn.endsWith("\r\n\f")) << modelo;
-        // Windows-1252: the "º" of the address is one byte 0xBA.
-        EXPECT_TRUE(prn.contains('\xBA')) << modelo;
+        // PC850: the "º" of the address is one byte A7 (BA in Windows-1252
+        // is a box-drawing line in every PC table).
+        EXPECT_TRUE(prn.contains('\xA7')) << modelo;
+        EXPECT_FALSE(prn.contains('\xBA')) << modelo;
         EXPECT_FALSE(prn.contains("\xC2\xBA")) << modelo;
         // Each form: no line wider than the form, fewer lines than the form.
         const TamanhoFormulario t = Tamanho(modelo);
@@ -527,6 +534,32 @@ TEST_F(Fixture, PrinterBytes) {
     EXPECT_EQ(seq6, QByteArray("\x1B\x43\x24\x1B\x0F", 5));
 }
 
+// The customer's city "SÃO JOÃO DEL REI" of RPS 8 in the bytes of each table.
+TEST_F(Fixture, TheCityInEachCharacterTable) {
+    Abre("8");
+    const auto f = Forms(2);
+    struct {
+        TabelaCaracteres tabela;
+        QByteArray selecao;  // after the start sequence
+        QByteArray cidade;
+    } casos[] = {
+        {TabelaCaracteres::kPc850, QByteArray("\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01\x1B" "6", 13),
+         "S\xC7O JO\xC7O DEL REI"},
+        {TabelaCaracteres::kPc860, QByteArray("\x1B(t\x03\x00\x01\x07\x00\x1Bt\x01\x1B" "6", 13),
+         "S\x8EO JO\x8EO DEL REI"},
+        {TabelaCaracteres::kPc437, QByteArray("\x1Bt\x01\x1B" "6", 5), "SAO JOAO DEL REI"},
+        {TabelaCaracteres::kWindows1252, QByteArray(), "S\xC3O JO\xC3O DEL REI"},
+    };
+    for (const auto& c : casos) {
+        const QByteArray prn = BytesImpressora(2, f, c.tabela);
+        const QByteArray inicio = SequenciaInicial(2) + c.selecao;
+        EXPECT_TRUE(prn.startsWith(inicio)) << prn.left(20).toHex().toStdString();
+        // Form lines follow the selection straight away.
+        EXPECT_EQ(prn.mid(inicio.size(), 2), QByteArray("\r\n")) << static_cast<int>(c.tabela);
+        EXPECT_TRUE(prn.contains(c.cidade)) << static_cast<int>(c.tabela);
+    }
+}
+
 // The grids of fixture RPS, kept as golden text files (checked field by
 // field above). ZV_UPDATE_GOLDEN=1 rewrites them.
 TEST_F(Fixture, GoldenGrids) {
@@ -539,7 +572,7 @@ TEST_F(Fixture, GoldenGrids) {
     for (const Caso& c : casos) {
         Abre(c.rps);
         ImpressaoMatricial imp;
-        ASSERT_TRUE(ImprimeMatricial(q_->result(), c.modelo, &imp).ok());
+        ASSERT_TRUE(ImprimeMatricial(q_->result(), c.modelo, TabelaCaracteres::kPc850, &imp).ok());
         const std::string nome =
             "modelo" + std::to_string(c.modelo) + "_rps" + std::string(c.rps) + ".txt";
         const std::string texto = imp.texto.toStdString();
@@ -547,7 +580,7 @@ TEST_F(Fixture, GoldenGrids) {
         ASSERT_TRUE(std::filesystem::exists(dir / nome)) << nome;
         EXPECT_EQ(texto, test::ReadFile(dir / nome)) << nome;
         if (std::string(c.rps) != "8") continue;
-        // The printer bytes as well.
+        // The printer bytes as well (PC850, the table used when none is set).
         const std::string prn_nome = "modelo" + std::to_string(c.modelo) + "_rps8.prn";
         const std::string prn = imp.prn.toStdString();
         if (atualiza) test::WriteFile(dir / prn_nome, prn);

@@ -241,6 +241,26 @@ TEST_F(JanelaTest, InsertALineThroughThePanelAndConfirm) {
     EXPECT_EQ(Conta("SISERNSV", "no_reg=5 .and. codigo_nfp='   12'"), 1u);
 }
 
+// The line-edit panel lies over the lines grid: it is opaque, so no row
+// shows through beside its labels.
+TEST_F(JanelaTest, LineEditPanelHidesTheGridBehindIt) {
+    auto j = Abre();
+    VaiPara(*j, "5");
+    Tecla(j->cxGrdMovCliente->arvore(), Qt::Key_Return);
+    Tecla(j->cxGrid1->arvore(), Qt::Key_Insert);
+    ASSERT_TRUE(j->PnlInsertProd->isVisible());
+    QApplication::processEvents();
+    const QImage janela = j->grab().toImage();
+    const QColor fundo = j->PnlInsertProd->palette().color(QPalette::Window);
+    // A strip inside the blue border, left of the labels, from top to bottom.
+    for (int y = 6; y < j->PnlInsertProd->height() - 6; y += 4) {
+        const QPoint local(7, y);
+        ASSERT_EQ(j->PnlInsertProd->childAt(local), nullptr) << y;
+        const QPoint p = j->PnlInsertProd->mapTo(j.get(), local);
+        EXPECT_EQ(janela.pixelColor(p).name(), fundo.name()) << "y " << y;
+    }
+}
+
 TEST_F(JanelaTest, PanelRefusalsKeepThePanelOpenWithTheFocusOnTheField) {
     auto j = Abre();
     VaiPara(*j, "5");

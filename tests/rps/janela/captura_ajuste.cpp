@@ -1,7 +1,7 @@
-// captura_ajuste PASTA ARQUIVO.png [TIPONF [detalhe]]: opens the RPS
-// adjustment window on company folder PASTA and saves a picture of its list
-// (with "detalhe": of the focused RPS's lines and the line panel), for the
-// documentation. Boxes go to the error output.
+// captura_ajuste PASTA ARQUIVO.png [TIPONF [detalhe [NO_REG]]]: opens the
+// RPS adjustment window on company folder PASTA and saves a picture of its
+// list (with "detalhe": of the lines of RPS NO_REG, or of the focused RPS,
+// and the line panel), for the documentation. Boxes go to the error output.
 #include <QApplication>
 #include <QPixmap>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/fontes.h"
+#include "dialogs/idioma.h"
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/grade/TeGrade.h"
 #include "rps/janela/TFrmExcNFS.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: captura_ajuste PASTA ARQUIVO.png [TIPONF]\n");
         return 2;
     }
+    zv::InstalaPortugues(&app);
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
     CaixasNoTerminal caixas;
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     janela.FormActivate();
     if (argc > 4 && std::string(argv[4]) == "detalhe") {
+        // The RPS whose NO_REG is argv[5], when given; else the focused one.
+        if (argc > 5) {
+            auto* m = janela.cxGrdMovCliente->modelo();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->Valor(r, 0).toString() == QString::fromLocal8Bit(argv[5])) janela.cxGrdMovCliente->SetLinhaAtual(r);
+        }
         janela.DetalhaNFS(janela.cxGrdMovCliente->LinhaAtual());
         janela.cxGridDBTableView1KeyDown(Qt::Key_Return);
     }
