@@ -39,8 +39,9 @@ public:
     virtual void Inicia(const ComandoTransmissor& comando) = 0;
 };
 
-// Starts the process on this host: on Windows with the command line; elsewhere
-// the program's host file (through the drive mapping) with the arguments.
+// Starts the process on this host through data/platform's
+// StartDetachedProgram: the program's host file (the path as it stands on
+// Windows, through the drive mapping elsewhere) with the arguments.
 class IniciadorSistema : public IniciadorProcesso {
 public:
     void Inicia(const ComandoTransmissor& comando) override;

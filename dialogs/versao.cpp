@@ -1,13 +1,9 @@
 #include "dialogs/versao.h"
 
 #include <cstdio>
-#include <vector>
 
+#include "data/platform/version_info.h"
 #include "zv_versao.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace zv {
 
@@ -17,50 +13,17 @@ std::string FormataVersao(uint32_t ms, uint32_t ls) {
     return buf;
 }
 
-#ifdef _WIN32
-
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
+std::string VersaoArquivo(const std::string& path) {
+    uint32_t ms = 0, ls = 0;
+    if (!FileVersionNumbers(path, &ms, &ls)) return std::string();
+    return FormataVersao(ms, ls);
 }
-
-std::string VersaoArquivoW(const std::wstring& path) {
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
-    if (size == 0) return std::string();
-    std::vector<unsigned char> data(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return std::string();
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT len = 0;
-    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &len) ||
-        info == nullptr || len < sizeof(VS_FIXEDFILEINFO)) {
-        return std::string();
-    }
-    return FormataVersao(info->dwFileVersionMS, info->dwFileVersionLS);
-}
-
-}  // namespace
-
-std::string VersaoArquivo(const std::string& path) { return VersaoArquivoW(Wide(path)); }
 
 std::string VersaoPrograma() {
-    std::vector<wchar_t> buf(32768);
-    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0 || n >= buf.size()) return std::string();
-    return VersaoArquivoW(std::wstring(buf.data(), n));
+    if (!kHasFileVersionResources) return ZV_VERSAO_TEXTO;
+    uint32_t ms = 0, ls = 0;
+    if (!OwnFileVersionNumbers(&ms, &ls)) return std::string();
+    return FormataVersao(ms, ls);
 }
-
-#else
-
-std::string VersaoArquivo(const std::string&) { return std::string(); }
-
-std::string VersaoPrograma() { return ZV_VERSAO_TEXTO; }
-
-#endif
 
 }  // namespace zv

@@ -233,6 +233,11 @@ Status DbfFile::AppendRecordsLocked(const char* buf, uint32_t n, uint32_t* first
     ZV_RETURN_IF_ERROR(RefreshRecordCount());
     if (static_cast<uint64_t>(record_count_) + n > 0xFFFFFFFFull)
         return Status::InvalidArgument("Tabela " + path_ + " atingiu o número máximo de registros");
+    if (!DataBelowLockRegion(header_length_, record_length_, static_cast<uint64_t>(record_count_) + n))
+        return Status::NotSupported(
+            "A tabela " + path_ + " chegou ao limite de 2.013.265.919 bytes (1,87 GB) ou de " +
+            "134.217.727 registros: novos registros alcançariam a região de travas usada pelos " +
+            "programas do sistema e não podem ser incluídos.");
     uint64_t offset = header_length_ + static_cast<uint64_t>(record_count_) * record_length_;
     size_t bytes = static_cast<size_t>(n) * record_length_;
     // Record bytes and the end-of-file mark go out in one write, before the
@@ -359,7 +364,17 @@ Status DbfFile::SetStructuralCdxFlag(bool on) {
     return Status::OK();
 }
 
+Status DbfFile::CheckLockRegion() const {
+    if (DataBelowLockRegion(header_length_, record_length_, record_count_)) return Status::OK();
+    return Status::NotSupported(
+        "A tabela " + path_ + " passou do limite de 2.013.265.919 bytes (1,87 GB) ou de " +
+        "134.217.727 registros: seus dados alcançam a região de travas usada pelos programas do " +
+        "sistema, e travar um registro bloquearia dados de outros registros. A tabela só pode ser " +
+        "lida; nada foi gravado.");
+}
+
 Status DbfFile::LockRecord(uint32_t recno, int wait_ms) {
+    ZV_RETURN_IF_ERROR(CheckLockRegion());
     Status s = file_->Lock(RecordLockOffset(recno), 1, wait_ms);
     if (s.IsLocked())
         return Status::Locked("O registro " + std::to_string(recno) + " da tabela " + path_ +
@@ -370,6 +385,7 @@ Status DbfFile::LockRecord(uint32_t recno, int wait_ms) {
 void DbfFile::UnlockRecord(uint32_t recno) { file_->Unlock(RecordLockOffset(recno), 1); }
 
 Status DbfFile::LockHeader(int wait_ms) {
+    ZV_RETURN_IF_ERROR(CheckLockRegion());
     Status s = file_->Lock(HeaderLockOffset(), 1, wait_ms);
     if (s.IsLocked())
         return Status::Locked("A tabela " + path_ +

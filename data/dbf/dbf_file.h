@@ -113,7 +113,10 @@ public:
     // the writer of a new TABLE.CDX must.
     Status SetStructuralCdxFlag(bool on);
 
-    // Locks (bounded wait, then Locked with a Portuguese message).
+    // Locks (bounded wait, then Locked with a Portuguese message). A table
+    // whose data reach the lock region (see lock_scheme.h) is refused with
+    // NotSupported before anything is locked, and so is an append that
+    // would make it reach the region.
     Status LockRecord(uint32_t recno, int wait_ms);
     void UnlockRecord(uint32_t recno);
     Status LockHeader(int wait_ms);
@@ -127,6 +130,7 @@ public:
 
 private:
     DbfFile() = default;
+    Status CheckLockRegion() const;
     static Status OpenImpl(const std::string& path, bool read_only, std::unique_ptr<DbfFile>* out);
     Status ParseHeader();
     // Header bytes 1..7: today's date and `count`.

@@ -26,4 +26,15 @@ inline uint64_t HeaderLockOffset() { return kLockBase; }
 inline uint64_t FileLockOffset() { return kLockBase - kFileLockLength; }
 inline uint64_t IndexLockOffset() { return kLockBase; }
 
+// Windows locks are mandatory: a locked byte cannot be read or written by
+// any other handle. The scheme is safe only while a table's bytes (header,
+// records and end-of-file mark) end below the whole-table range, and every
+// record's lock byte lies inside that range. A table past that point
+// (about 1.87 GB, or more than 0x07FFFFFF records) cannot be locked
+// without blocking its own data for the other programs.
+inline bool DataBelowLockRegion(uint64_t header_length, uint64_t record_length, uint64_t count) {
+    return count <= kFileLockLength &&
+           header_length + count * record_length + 1 <= FileLockOffset();
+}
+
 }  // namespace zv

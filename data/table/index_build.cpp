@@ -174,6 +174,9 @@ Status ReindexTable(const std::string& folder, const std::string& table, std::st
         // Tags this engine cannot evaluate differ from the definition too.
         other_tags = other_tags || (!defs.empty() && (s.IsInvalidArgument() || s.IsNotSupported()));
         if (!s.IsCorruption() && !other_tags) return s;
+        // Close the damaged file first: Windows refuses to replace a file
+        // that is still open.
+        ix.reset();
         // The file is unreadable or not what the suite defines: write it
         // anew from the standard definition, replacing the damaged one only
         // when the new one is complete.

@@ -15,22 +15,26 @@
 
 namespace zv::fuzz {
 
-// A folder of this process, made on first use and removed at exit.
+// A folder of this process, made on first use and removed at exit. The
+// path is never destroyed: the exit handler, registered while the path is
+// being made, runs after the destructors of statics made later, so a
+// static path object would already be gone when it runs.
 inline const std::filesystem::path& ScratchDir() {
-    static const std::filesystem::path dir = [] {
+    static const std::filesystem::path* dir = [] {
         namespace fs = std::filesystem;
         std::random_device rd;
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        fs::path p = fs::temp_directory_path() /
-                     ("zv-fuzz-" + std::to_string(rd()) + "-" + std::to_string(now & 0xFFFFFF));
-        fs::create_directories(p);
+        auto* p = new fs::path(fs::temp_directory_path() /
+                               ("zv-fuzz-" + std::to_string(rd()) + "-" +
+                                std::to_string(now & 0xFFFFFF)));
+        fs::create_directories(*p);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(ScratchDir(), ec);
         });
         return p;
     }();
-    return dir;
+    return *dir;
 }
 
 // Writes `bytes` to `name` in the scratch folder; returns the file's path.

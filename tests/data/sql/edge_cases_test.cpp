@@ -1,7 +1,9 @@
 // Result interface, declared columns and the planner's use of indexes.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -329,7 +331,9 @@ TEST(QueryTest, FindsTablesAddedToTheFolder) {
 // A table file that is there but cannot be read is not "não encontrada":
 // the message names the table and its file and says why. Root reads files
 // whatever their permission bits, so the permission case runs only for
-// other users; the other cases fail for root as well.
+// other users; the other cases fail for root as well. POSIX only: the
+// damages are symbolic links and permission bits.
+#ifndef _WIN32
 TEST(QueryTest, TableThatCannotBeReadSaysWhy) {
     struct Caso {
         const char* name;
@@ -378,6 +382,8 @@ TEST(QueryTest, TableThatCannotBeReadSaysWhy) {
         EXPECT_NE(s.message().find(c.why), std::string::npos) << s.message();
     }
 }
+
+#endif
 
 // A field name damaged in a table's header: the statement that names the
 // field is refused with the column, the table and its file.
