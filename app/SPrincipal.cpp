@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "app/inicio.h"
-#include "app/modelos_impressao.h"
-#include "app/sessao.h"
+#include "sessao/modelos_impressao.h"
+#include "sessao/sessao.h"
 #include "dialogs/caixa_mensagem.h"
 
 static void InitImagensPrincipal() { Q_INIT_RESOURCE(principal); }

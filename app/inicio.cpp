@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/sessao.h"
-#include "app/tabelas.h"
+#include "sessao/sessao.h"
+#include "sessao/tabelas.h"
 #include "data/platform/path.h"
 #include "dialogs/caixa_mensagem.h"
 

@@ -4,8 +4,9 @@
 #include <QApplication>
 
 #include "app/SPrincipal.h"
+#include "app/janelas_programa.h"
 #include "app/linha_comando.h"
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "data/sql/query.h"
 #include "dialogs/msgAlerta.h"
 #include "dialogs/fontes.h"
@@ -15,9 +16,7 @@
 #include "dialogs/utiAguardeGeral.h"
 #include "dialogs/utiDivParcelasGeral.h"
 #include "printing/SrelnotasServicos.h"
-#include "printing/matricial/documento_grade.h"
 #include "printing/saida_documentos.h"
-#include "rps/janela/registro_ajuste.h"
 
 int main(int argc, char** argv) {
     // --saida-pdf PASTA (documents as PDF files, no windows) and --help,
@@ -36,9 +35,7 @@ int main(int argc, char** argv) {
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
 
-    zv::RegistraNotasServicos();
-    zv::matricial::RegistraFormulariosMatriciais();
-    zv::RegistraAjusteRps();
+    zv::RegistraJanelasPrograma();
     // The printing window's range fields look customers and salespeople up,
     // each time in a new search dialog over a statement of its own
     // (ibqCliente / ibqVendedor).

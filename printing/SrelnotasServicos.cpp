@@ -11,8 +11,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
-#include "app/SPrincipal.h"
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/ebotoes2.h"
 #include "printing/layouts_listagens.h"
@@ -265,10 +264,8 @@ Status ImprimeLinhaComando(Sessao& sessao) {
     return s;
 }
 
-void RegistraNotasServicos() {
-    TFrmPrincipal::RegistraJanelaNotasServicos([]() -> QWidget* { return new TFrmNotasServicos; });
-    RegistraImpressaoInicial([](Sessao& sessao) { return ImprimeLinhaComando(sessao); });
-    RegistraLeiautesListagens();
-}
+void RegistraNotasServicos() { RegistraLeiautesListagens(); }
+
+QWidget* CriaJanelaNotasServicos() { return new TFrmNotasServicos; }
 
 }  // namespace zv

@@ -108,10 +108,13 @@ private:
 // The newest printing window.
 extern QPointer<TFrmNotasServicos> frmNotasServicos;
 
-// Registers the printing window with the main window's ribbon and the
-// command-line print of the start-up (call once, before the main window is
-// created).
+// Registers the listing layouts the printing window prints with (call
+// once, before the first printing window is created).
 void RegistraNotasServicos();
+
+// A new printing window, as the main window's "Notas de Serviços" action
+// opens it (the program wires it into the main window at start).
+QWidget* CriaJanelaNotasServicos();
 
 // The command-line print: a printing window on "Analítico", search by
 // number, parameter 2 in the number field, the print action run, the

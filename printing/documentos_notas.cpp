@@ -1,6 +1,6 @@
 #include "printing/documentos_notas.h"
 
-#include "app/dados_empresa.h"
+#include "sessao/dados_empresa.h"
 #include "data/sql/query.h"
 #include "printing/campos_calculados.h"
 #include "printing/layouts_rps.h"

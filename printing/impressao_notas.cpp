@@ -7,9 +7,9 @@
 #include <charconv>
 #include <map>
 
-#include "app/modelos_impressao.h"
-#include "app/sessao.h"
-#include "app/transmissor.h"
+#include "sessao/modelos_impressao.h"
+#include "sessao/sessao.h"
+#include "sessao/transmissor.h"
 #include "data/helpers/helpers.h"
 #include "data/platform/processes.h"
 #include "data/sql/query.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "app/transmissor.h"
+#include "sessao/transmissor.h"
 #include "data/platform/raw_print.h"
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/msgAlerta.h"

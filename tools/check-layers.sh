@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lists every #include that points from a lower layer to a higher one and
 # fails when there is any. Layers, lowest first (docs/ARCHITECTURE.md):
-#   data/  <  dialogs/  <  printing/, rps/  <  tools/  <  app/
+#   data/  <  dialogs/  <  sessao/  <  printing/, rps/  <  tools/  <  app/
 # A folder may include its own layer and the ones below it. tools/ may use
 # the RPS logic (the reliability worker) but not the program's windows.
 set -euo pipefail
@@ -11,9 +11,10 @@ rank() {
   case "$1" in
     data) echo 0 ;;
     dialogs) echo 1 ;;
-    printing|rps) echo 2 ;;
-    tools) echo 3 ;;
-    app) echo 4 ;;
+    sessao) echo 2 ;;
+    printing|rps) echo 3 ;;
+    tools) echo 4 ;;
+    app) echo 5 ;;
     *) echo "" ;;
   esac
 }
@@ -32,7 +33,7 @@ while IFS= read -r hit; do
     bad=1
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
-           data dialogs printing rps tools app)
+           data dialogs sessao printing rps tools app)
 if [ "$bad" -ne 0 ]; then
   echo "Há inclusões de uma camada inferior para uma superior." >&2
   exit 1

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/SPrincipal.h"
+#include "app/janelas_programa.h"
 #include "app/linha_comando.h"
 #include "dialogs/caixa_mensagem.h"
 #include "dialogs/fontes.h"
@@ -34,9 +35,6 @@
 #include "dialogs/navegacao_teclado.h"
 #include "dialogs/utiAguardeGeral.h"
 #include "dialogs/utiDivParcelasGeral.h"
-#include "printing/SrelnotasServicos.h"
-#include "printing/matricial/documento_grade.h"
-#include "rps/janela/registro_ajuste.h"
 
 extern char** environ;
 
@@ -73,9 +71,7 @@ int Child(int argc, char** argv) {
     zv::SetMessages(&caixas);
     zv::SubstituiFonteTahoma();
     zv::InstalaNavegacaoTeclado(&app);
-    zv::RegistraNotasServicos();
-    zv::matricial::RegistraFormulariosMatriciais();
-    zv::RegistraAjusteRps();
+    zv::RegistraJanelasPrograma();
     QStringList args = QCoreApplication::arguments();
     args.removeAt(1);  // --filho
     zv::TFrmPrincipal principal(zv::CaminhoPrograma(), zv::ParametrosLinhaComando(args));

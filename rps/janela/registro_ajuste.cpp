@@ -4,9 +4,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/SPrincipal.h"
-#include "app/sessao.h"
-#include "app/transmissor.h"
+#include "sessao/sessao.h"
+#include "sessao/transmissor.h"
 #include "printing/SrelnotasServicos.h"
 #include "rps/janela/TFrmExcNFS.h"
 
@@ -34,19 +33,18 @@ void ImprimeNaJanelaDeImpressao(const std::string& no_reg, bool espelho) {
 
 }  // namespace
 
-void RegistraAjusteRps() {
-    TFrmExcNFS::RegistraImpressao(ImprimeNaJanelaDeImpressao);
-    TFrmPrincipal::RegistraJanelaAjusteRps([]() -> QWidget* {
-        static TransmissorPrograma transmissor;
-        const Sessao& sessao = SessaoPrograma();
-        ConfiguracaoAjusteRps config;
-        config.pasta = sessao.pastaEmpresa;
-        config.total_registros_rps = sessao.totalRegistrosRPS;
-        config.emite_nfse = sessao.dadosEmpresa.cfg_nfesv == "S";
-        config.tiponf = sessao.dadosEmpresa.TIPONF;
-        config.transmissor = &transmissor;
-        return new TFrmExcNFS(config);
-    });
+void RegistraAjusteRps() { TFrmExcNFS::RegistraImpressao(ImprimeNaJanelaDeImpressao); }
+
+QWidget* CriaJanelaAjusteRps() {
+    static TransmissorPrograma transmissor;
+    const Sessao& sessao = SessaoPrograma();
+    ConfiguracaoAjusteRps config;
+    config.pasta = sessao.pastaEmpresa;
+    config.total_registros_rps = sessao.totalRegistrosRPS;
+    config.emite_nfse = sessao.dadosEmpresa.cfg_nfesv == "S";
+    config.tiponf = sessao.dadosEmpresa.TIPONF;
+    config.transmissor = &transmissor;
+    return new TFrmExcNFS(config);
 }
 
 }  // namespace zv

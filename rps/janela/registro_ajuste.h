@@ -4,9 +4,17 @@
 // double-click prints through the printing window (TFrmNotasServicos).
 #pragma once
 
+class QWidget;
+
 namespace zv {
 
-// Call once, before the main window is created.
+// Wires the adjustment window's print into the printing window. Call once,
+// before the first adjustment window is created.
 void RegistraAjusteRps();
+
+// A new adjustment window for the run's values, as the main window's
+// "Ajuste no RPS" action opens it (the program wires it into the main window
+// at start).
+QWidget* CriaJanelaAjusteRps();
 
 }  // namespace zv

@@ -1,4 +1,4 @@
-#include "app/dados_empresa.h"
+#include "sessao/dados_empresa.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "data/dbf/dbf_file.h"
 #include "tests/testutil.h"
 

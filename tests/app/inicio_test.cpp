@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "app/linha_comando.h"
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "tests/app/empresa_teste.h"
 #include "tests/dialogs/scripted_message_boxes.h"
 

@@ -1,10 +1,10 @@
-#include "app/modelos_impressao.h"
+#include "sessao/modelos_impressao.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "app/ini_file.h"
+#include "sessao/ini_file.h"
 #include "data/util/cp1252.h"
 #include "tests/dialogs/scripted_message_boxes.h"
 #include "tests/testutil.h"

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "tests/app/empresa_teste.h"
 #include "tests/dialogs/scripted_message_boxes.h"
 

@@ -1,8 +1,8 @@
-#include "app/transmissor.h"
+#include "sessao/transmissor.h"
 
 #include <gtest/gtest.h>
 
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 
 namespace zv {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ini_file.h"
+#include "sessao/ini_file.h"
 #include "data/platform/path.h"
 #include "tests/fuzz/fuzz_util.h"
 

@@ -14,8 +14,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/dados_empresa.h"
-#include "app/sessao.h"
+#include "sessao/dados_empresa.h"
+#include "sessao/sessao.h"
 #include "dialogs/ebotoes2.h"
 #include "printing/SrelnotasServicos.h"
 #include "printing/saida_documentos.h"

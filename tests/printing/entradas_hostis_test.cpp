@@ -15,8 +15,8 @@
 #include <QTabWidget>
 #include <map>
 
-#include "app/dados_empresa.h"
-#include "app/sessao.h"
+#include "sessao/dados_empresa.h"
+#include "sessao/sessao.h"
 #include "dialogs/ebotoes2.h"
 #include "printing/SrelnotasServicos.h"
 #include "tests/dialogs/scripted_message_boxes.h"

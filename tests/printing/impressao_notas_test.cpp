@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/dados_empresa.h"
-#include "app/sessao.h"
+#include "sessao/dados_empresa.h"
+#include "sessao/sessao.h"
 #include "printing/impressao_notas.h"
 #include "printing/saida_documentos.h"
 #include "tests/dialogs/scripted_message_boxes.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/dados_empresa.h"
+#include "sessao/dados_empresa.h"
 #include "data/sql/query.h"
 #include "printing/documentos_notas.h"
 #include "printing/impressao_notas.h"

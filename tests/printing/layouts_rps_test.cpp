@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "app/dados_empresa.h"
+#include "sessao/dados_empresa.h"
 #include "data/sql/query.h"
 #include "printing/documentos_notas.h"
 #include "printing/eEstenso.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "data/sql/query.h"
 #include "dialogs/ebotoes2.h"
 #include "dialogs/grade/TeGrade.h"

@@ -1,8 +1,8 @@
-#include "app/transmissor.h"
+#include "sessao/transmissor.h"
 
 #include <filesystem>
 
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 #include "data/platform/path.h"
 #include "data/platform/processes.h"
 

@@ -1,4 +1,4 @@
-#include "app/conexao.h"
+#include "sessao/conexao.h"
 
 #include <filesystem>
 

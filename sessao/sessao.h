@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/conexao.h"
-#include "app/dados_empresa.h"
-#include "app/ini_file.h"
+#include "sessao/conexao.h"
+#include "sessao/dados_empresa.h"
+#include "sessao/ini_file.h"
 
 namespace zv {
 

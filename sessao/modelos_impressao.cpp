@@ -1,8 +1,8 @@
-#include "app/modelos_impressao.h"
+#include "sessao/modelos_impressao.h"
 
 #include <QString>
 
-#include "app/ini_file.h"
+#include "sessao/ini_file.h"
 #include "dialogs/caixa_mensagem.h"
 
 namespace zv {

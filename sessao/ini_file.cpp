@@ -1,4 +1,4 @@
-#include "app/ini_file.h"
+#include "sessao/ini_file.h"
 
 #include <QFile>
 #include <QFileDevice>

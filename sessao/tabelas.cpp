@@ -1,4 +1,4 @@
-#include "app/tabelas.h"
+#include "sessao/tabelas.h"
 
 #include "data/table/catalog.h"
 

@@ -1,4 +1,4 @@
-#include "app/sessao.h"
+#include "sessao/sessao.h"
 
 namespace zv {
 
