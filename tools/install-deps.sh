@@ -5,16 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev googletest
           fonts-liberation poppler-utils xvfb xauth libsqlite3-dev
           cups cups-client qt6-translations-l10n locales)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Instalando: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$(dirname "$0")/instala-pacotes.sh" "${packages[@]}"
 # The window tests run under pt_BR.UTF-8 as well as the C locale.
 if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
   echo "Gerando o local pt_BR.UTF-8"
